@@ -1,0 +1,22 @@
+# suite_add_test(<name> SOURCES ... [LIBS ...] [LABELS ...])
+#
+# One GoogleTest executable whose cases CTest lists one by one. Tests run under Qt's offscreen platform
+# unless they carry the label "x11", which asks for the real (headless) X session the test command sets up.
+function(suite_add_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main Threads::Threads)
+  set(labels ${ARG_LABELS})
+  if(NOT labels)
+    set(labels unit)
+  endif()
+  # One variable only: gtest_discover_tests would split a list of them into separate properties.
+  set(environment "QT_QPA_PLATFORM=offscreen")
+  if("x11" IN_LIST labels)
+    set(environment "SUITE_X11_TEST=1")
+  endif()
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 30
+    PROPERTIES LABELS "${labels}" ENVIRONMENT "${environment}" TIMEOUT 120)
+endfunction()
