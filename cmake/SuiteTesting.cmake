@@ -1,11 +1,17 @@
-# suite_add_test(<name> SOURCES ... [LIBS ...] [LABELS ...])
+# suite_add_test(<name> [QT_APP] SOURCES ... [LIBS ...] [LABELS ...])
 #
+# QT_APP gives the test program one QApplication for all its cases (tests of forms, timers, queued calls).
 # One GoogleTest executable whose cases CTest lists one by one. Tests run under Qt's offscreen platform
 # unless they carry the label "x11", which asks for the real (headless) X session the test command sets up.
 function(suite_add_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "QT_APP" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main Threads::Threads)
+  if(ARG_QT_APP)
+    set(test_main suite_qt_test_main)
+  else()
+    set(test_main GTest::gtest_main)
+  endif()
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock ${test_main} Threads::Threads)
   set(labels ${ARG_LABELS})
   if(NOT labels)
     set(labels unit)
