@@ -32,3 +32,9 @@ suite_add_test(common_forms_tests QT_APP
   SOURCES tests/FormTimerTest.cpp tests/BaseFormTest.cpp tests/NvDialogTest.cpp tests/AboutFormTest.cpp
           tests/SysConfigFormTest.cpp tests/FormTestSupport.cpp
   LIBS common_forms Qt6::Test)
+# The about box reads the version of the program it runs in, and of another program.
+add_executable(common_forms_version_probe tests/VersionProbe.c)
+suite_embed_version(common_forms_version_probe VERSION 1.2.3.4)
+add_dependencies(common_forms_tests common_forms_version_probe)
+target_compile_definitions(common_forms_tests PRIVATE
+  VERSION_PROBE_FILE="$<TARGET_FILE:common_forms_version_probe>" SUITE_FILE_VERSION="${SUITE_FILE_VERSION}")

@@ -190,12 +190,22 @@ void TNvDialog::keyPressEvent(QKeyEvent* event) {
 }
 
 void TNvDialog::SetAutoClose(int seconds) {
+    const bool was_counting = CloseTimer.Enabled();
     auto_close_seconds_ = seconds;
     elapsed_ticks_ = 0;
     CloseTimer.SetEnabled(seconds > 0);
-    if (seconds >= 1 && !buttons_.empty()) {
+    if (buttons_.empty()) {
+        return;
+    }
+    // The caption is kept once, so a restarted countdown does not count on top of an old count, and a stopped
+    // one shows the plain caption again.
+    if (!was_counting && seconds >= 1) {
         first_button_caption_ = buttons_.front()->text();
+    }
+    if (seconds >= 1) {
         ShowCountdown(seconds);
+    } else if (was_counting) {
+        buttons_.front()->setText(first_button_caption_);
     }
 }
 

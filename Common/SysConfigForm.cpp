@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QStyledItemDelegate>
 
+#include <algorithm>
 #include <set>
 
 #include "Common/ModalResult.h"
@@ -47,6 +48,15 @@ class RightDetailDelegate : public QStyledItemDelegate {
         painter->drawText(option.rect.adjusted(0, 0, -8, 0), Qt::AlignRight | Qt::AlignVCenter, detail);
         painter->restore();
     }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setHeight(std::max(size.height(), kRowHeight));
+        return size;
+    }
+
+  private:
+    static constexpr int kRowHeight = 28;
 };
 
 QCheckBox* MakeCheckBox(QWidget* parent, const char* name, const QString& text, const QRect& bounds) {

@@ -60,6 +60,10 @@ struct BoundsCase {
     QSize expected;
 };
 
+void PrintTo(const BoundsCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class BaseFormBounds : public ::testing::TestWithParam<BoundsCase> {
   protected:
     void TearDown() override { testing::FlushDeletes(); }

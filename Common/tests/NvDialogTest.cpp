@@ -64,6 +64,10 @@ struct TypeCase {
     const char* icon;  // nullptr: the design's icon
 };
 
+void PrintTo(const TypeCase& c, std::ostream* os) {
+    *os << "type " << c.type;
+}
+
 class NvDialogTypes : public NvDialogTest, public ::testing::WithParamInterface<TypeCase> {};
 
 TEST_P(NvDialogTypes, TypeGivesIconTitleAndCaption) {
@@ -139,6 +143,10 @@ struct ButtonCase {
     int result;
 };
 
+void PrintTo(const ButtonCase& c, std::ostream* os) {
+    *os << "button " << static_cast<int>(c.button);
+}
+
 class NvDialogButtons : public NvDialogTest, public ::testing::WithParamInterface<ButtonCase> {};
 
 TEST_P(NvDialogButtons, PressingTheButtonReturnsItsModalResult) {
@@ -178,6 +186,10 @@ struct CloseCase {
     const char* name;
     std::function<void(TNvDialog*)> close;
 };
+
+void PrintTo(const CloseCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class NvDialogClosing : public NvDialogTest, public ::testing::WithParamInterface<CloseCase> {};
 
@@ -272,6 +284,8 @@ TEST_F(NvDialogTest, CountdownCanBeStoppedAndRestarted) {
     dialog->CloseTimer.Elapse();
     dialog->SetAutoClose(0);
     EXPECT_FALSE(dialog->CloseTimer.Enabled());
+    EXPECT_EQ(dialog->Buttons().front()->text(), QString("确定[&O]"));
+    dialog->SetAutoClose(5);
     dialog->SetAutoClose(2);
     EXPECT_EQ(dialog->Buttons().front()->text(), QString("确定[&O](2)"));
     dialog->CloseTimer.Elapse();

@@ -26,6 +26,16 @@ namespace {
 
 using platform::displays::Monitor;
 
+// The next widget that Tab moves to, past the inner parts of the widget itself.
+QWidget* NextTabStop(QWidget* widget) {
+    for (QWidget* next = widget->nextInFocusChain(); next != widget; next = next->nextInFocusChain()) {
+        if ((next->focusPolicy() & Qt::TabFocus) && !widget->isAncestorOf(next)) {
+            return next;
+        }
+    }
+    return nullptr;
+}
+
 class SysConfigFormTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -80,10 +90,10 @@ TEST_F(SysConfigFormTest, DesignAndStartState) {
     EXPECT_FALSE(form.HasTeamBox->isChecked());
     EXPECT_TRUE(form.HasTeamBox->isEnabled());
     // Focus order: the list, the mode box, the group box, OK, Cancel.
-    EXPECT_EQ(form.MonitorBox->nextInFocusChain(), form.SimpleBox);
-    EXPECT_EQ(form.SimpleBox->nextInFocusChain(), form.HasTeamBox);
-    EXPECT_EQ(form.HasTeamBox->nextInFocusChain(), form.OkBtn);
-    EXPECT_EQ(form.OkBtn->nextInFocusChain(), form.CancelBtn);
+    EXPECT_EQ(NextTabStop(form.MonitorBox), form.SimpleBox);
+    EXPECT_EQ(NextTabStop(form.SimpleBox), form.HasTeamBox);
+    EXPECT_EQ(NextTabStop(form.HasTeamBox), form.OkBtn);
+    EXPECT_EQ(NextTabStop(form.OkBtn), form.CancelBtn);
 }
 
 TEST_F(SysConfigFormTest, OneRowPerMonitorWithItsPosition) {
@@ -127,6 +137,10 @@ struct OkCase {
     bool is_simple;
     bool has_team;
 };
+
+void PrintTo(const OkCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SysConfigFormOk : public SysConfigFormTest, public ::testing::WithParamInterface<OkCase> {};
 
@@ -203,6 +217,10 @@ struct LeaveCase {
     const char* name;
     std::function<void(TSysConfigForm*)> leave;
 };
+
+void PrintTo(const LeaveCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SysConfigFormLeave : public SysConfigFormTest, public ::testing::WithParamInterface<LeaveCase> {};
 
