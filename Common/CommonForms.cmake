@@ -38,3 +38,6 @@ suite_embed_version(common_forms_version_probe VERSION 1.2.3.4)
 add_dependencies(common_forms_tests common_forms_version_probe)
 target_compile_definitions(common_forms_tests PRIVATE
   VERSION_PROBE_FILE="$<TARGET_FILE:common_forms_version_probe>" SUITE_FILE_VERSION="${SUITE_FILE_VERSION}")
+suite_add_test(common_forms_x11_tests QT_APP
+  SOURCES tests/FormsX11Test.cpp tests/FormTestSupport.cpp
+  LIBS common_forms Qt6::Test LABELS x11)
