@@ -2,12 +2,12 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
-#include <QGraphicsDropShadowEffect>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 
 #include "Common/DialogPictures.h"
+#include "Common/FormLook.h"
 #include "Common/Utils.h"
 #include "platform/log/Log.h"
 
@@ -71,12 +71,7 @@ TAboutForm::TAboutForm(QObject* owner, const QString& maker_web_address)
     BkgRect->setObjectName("BkgRect");
     BkgRect->setMouseTracking(true);
     BkgRect->installEventFilter(this);
-    GlowEffect1 = new QGraphicsDropShadowEffect(BkgRect);
-    GlowEffect1->setObjectName("GlowEffect1");
-    GlowEffect1->setOffset(0, 0);
-    GlowEffect1->setBlurRadius(kMargin * 2);
-    GlowEffect1->setColor(QColor(0, 0, 0, 128));
-    BkgRect->setGraphicsEffect(GlowEffect1);
+    GlowEffect1 = AddGlowEffect(BkgRect, kMargin);
 
     const QString yahei = QStringLiteral("Microsoft YaHei");
     CloseImage = new QLabel(BkgRect);

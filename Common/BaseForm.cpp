@@ -1,6 +1,5 @@
 #include "Common/BaseForm.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -12,6 +11,7 @@
 #include <algorithm>
 
 #include "Common/DisplayList.h"
+#include "Common/FormLook.h"
 
 namespace common {
 
@@ -38,13 +38,6 @@ QWidget* OwnerWindow(QWidget* owner) {
     return owner != nullptr ? owner->window() : nullptr;
 }
 
-void FillWith(QWidget* widget, QColor colour) {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, colour);
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
-}
-
 }  // namespace
 
 void SetPrimaryWorkAreaHeightSource(WorkAreaHeightSource source) {
@@ -62,12 +55,7 @@ TBaseForm::TBaseForm(QWidget* owner) : QDialog(OwnerWindow(owner), Qt::Dialog | 
     ClientRect = new QWidget(this);
     ClientRect->setObjectName("ClientRect");
     FillWith(ClientRect, Qt::white);
-    GlowEffect1 = new QGraphicsDropShadowEffect(ClientRect);
-    GlowEffect1->setObjectName("GlowEffect1");
-    GlowEffect1->setOffset(0, 0);
-    GlowEffect1->setBlurRadius(kDesignMargin * 2);
-    GlowEffect1->setColor(QColor(0, 0, 0, 128));
-    ClientRect->setGraphicsEffect(GlowEffect1);
+    GlowEffect1 = AddGlowEffect(ClientRect, kDesignMargin);
 
     TitleRect = new QWidget(ClientRect);
     TitleRect->setObjectName("TitleRect");

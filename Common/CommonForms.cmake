@@ -19,6 +19,7 @@ add_library(common_forms STATIC
   BaseForm.cpp
   BitmapAnimation.cpp
   DialogPictures.cpp
+  FormLook.cpp
   FormTimer.cpp
   NvDialog.cpp
   SysConfigForm.cpp

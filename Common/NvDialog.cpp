@@ -10,6 +10,7 @@
 #include <array>
 
 #include "Common/DialogPictures.h"
+#include "Common/FormLook.h"
 #include "Common/Utils.h"
 
 namespace common {
@@ -82,10 +83,7 @@ TNvDialog::TNvDialog(QWidget* owner, const QString& text, int type, TMsgDlgButto
 
     BottomRect = new QWidget(ClientRect);
     BottomRect->setObjectName("BottomRect");
-    QPalette bottom_palette = BottomRect->palette();
-    bottom_palette.setColor(QPalette::Window, QColor(0xE8, 0xED, 0xF3));
-    BottomRect->setPalette(bottom_palette);
-    BottomRect->setAutoFillBackground(true);
+    FillWith(BottomRect, QColor(0xE8, 0xED, 0xF3));
 
     MsgLabel = new QLabel(ClientRect);
     MsgLabel->setObjectName("MsgLabel");
