@@ -26,12 +26,12 @@ bool TUserBase::IsOnline() const {
 
 QString TUserBase::PeerIp() const {
     const std::lock_guard guard(fields_mutex_);
-    return peer_ip_;
+    return QString::fromStdU16String(peer_ip_);
 }
 
 void TUserBase::SetPeerIp(const QString& peer_ip) {
     const std::lock_guard guard(fields_mutex_);
-    peer_ip_ = peer_ip;
+    peer_ip_ = peer_ip.toStdU16String();
 }
 
 }  // namespace screen

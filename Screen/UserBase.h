@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 
 #include <QString>
 
@@ -39,7 +40,9 @@ class TUserBase {
   private:
     mutable std::mutex fields_mutex_;
     std::shared_ptr<SocketConnection> context_;
-    QString peer_ip_;
+    // Kept as plain code units, not a shared QString: each reader gets a text of its own, so no implicitly
+    // shared text data is released on one thread while another still counts references to it.
+    std::u16string peer_ip_;
 };
 
 }  // namespace screen

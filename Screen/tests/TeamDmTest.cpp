@@ -37,7 +37,7 @@ constexpr std::int32_t kReplyWithFiles = 700005;
 // What the last handler call saw.
 struct Seen {
     int calls = 0;
-    QString peer_ip;
+    std::string peer_ip;
     std::shared_ptr<TUserBase> user_in;
     std::string request_text;  // the parsed request, in protobuf's text form
     bool login_has_h = true;
@@ -82,7 +82,7 @@ class TeamDmTest : public testing::Test {
     void Record(const QString& peer_ip, const std::shared_ptr<TUserBase>& user,
                 const google::protobuf::Message& request) {
         seen_.calls += 1;
-        seen_.peer_ip = peer_ip;
+        seen_.peer_ip = peer_ip.toStdString();
         seen_.user_in = user;
         seen_.request_text = request.ShortDebugString();
     }
