@@ -2,15 +2,16 @@
 // A refusal of the group-screen server: the ExceptionType code travels to the client, the text never does.
 
 #include <cstdint>
-#include <stdexcept>
 #include <string>
+
+#include "Common/Exception.h"
 
 namespace screen {
 
-class TQorException : public std::runtime_error {
+class TQorException : public common::Exception {
   public:
     TQorException(std::int32_t error_code, const std::string& message)
-        : std::runtime_error(message), ErrorCode(error_code) {}
+        : common::Exception(message), ErrorCode(error_code) {}
 
     const std::int32_t ErrorCode;
 };

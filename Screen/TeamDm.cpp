@@ -6,9 +6,11 @@
 #include <stdexcept>
 #include <thread>
 
+#include "Common/Utils.h"
 #include "Screen/Team.pb.h"
 #include "Screen/TeamFrameWriter.h"
 #include "platform/log/Log.h"
+#include "platform/paths/Paths.h"
 
 namespace screen {
 
@@ -36,6 +38,15 @@ std::string SerializeReply(const google::protobuf::Message& reply) {
     return bytes;
 }
 
+// A new file in the user's temporary folder, named by a new GUID.
+std::filesystem::path NewTemporaryFilePath() {
+    const std::optional<std::string> folder = platform::paths::UserTempDir();
+    if (!folder) {
+        throw common::Exception(std::string("no temporary folder for a large attachment"));
+    }
+    return std::filesystem::path(*folder) / common::NewGuidString().toStdString();
+}
+
 // Turns the reply into an EXCEPTION reply and gives its STCException body.
 std::string SetExceptionReply(TeamReplyHeader& reply_header, std::int32_t cmd, std::int32_t type) {
     std::string body = SerializeTeamException(cmd, type);
@@ -49,7 +60,8 @@ std::string SetExceptionReply(TeamReplyHeader& reply_header, std::int32_t cmd, s
 
 TTeamDm::TTeamDm(TeamDmOptions options)
     : state_(options.state != nullptr ? *options.state : ProgramTeamServerState()),
-      temp_file_path_(std::move(options.temp_file_path)),
+      temp_file_path_(options.temp_file_path ? std::move(options.temp_file_path)
+                                             : TeamTempFilePath(NewTemporaryFilePath)),
       TcpServer(SocketServerEvents{
           .on_connect = [this](const SocketConnectionPtr& connection) { IdTCPServer1Connect(connection); },
           .on_execute = [this](const SocketConnectionPtr& connection) { IdTCPServer1Execute(connection); },

@@ -37,7 +37,7 @@ struct TeamDmOptions {
     std::uint16_t port = TeamServerPort;  // 0 picks a free port (tests)
     std::string bind_address;             // dotted IPv4; empty listens on every local address
     TeamServerState* state = nullptr;     // null: the program's state
-    // New file for each attachment too large for memory; required for them to be accepted.
+    // New file for each attachment too large for memory; empty: a GUID name in the user's temporary folder.
     TeamTempFilePath temp_file_path;
 };
 

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -45,6 +46,7 @@ struct Seen {
     bool attachment_given = false;
     std::string attachment;
     bool attachment_file_existed = false;
+    std::vector<fs::path> spool_files;  // every file under the test's folder during the call
 };
 
 class TeamDmTest : public testing::Test {
@@ -63,16 +65,19 @@ class TeamDmTest : public testing::Test {
         fs::remove_all(spool_folder_);
     }
 
-    void StartServer() {
+    void StartServer(bool own_spool_names = true) {
         TeamDmOptions options;
         options.port = 0;
         options.bind_address = "127.0.0.1";
         options.state = &state_;
-        options.temp_file_path = [this] {
-            const std::lock_guard guard(mutex_);
-            issued_paths_.push_back(spool_folder_ / ("attachment-" + std::to_string(issued_paths_.size())));
-            return issued_paths_.back();
-        };
+        if (own_spool_names) {
+            options.temp_file_path = [this] {
+                const std::lock_guard guard(mutex_);
+                issued_paths_.push_back(spool_folder_ /
+                                        ("attachment-" + std::to_string(issued_paths_.size())));
+                return issued_paths_.back();
+            };
+        }
         dm_ = std::make_unique<TTeamDm>(std::move(options));
         RegisterHandlers();
         dm_->Activate();
@@ -164,6 +169,12 @@ class TeamDmTest : public testing::Test {
                     seen_.attachment.assign(std::istreambuf_iterator<char>(*attachment), {});
                 }
                 seen_.attachment_file_existed = !issued_paths_.empty() && fs::exists(issued_paths_.back());
+                seen_.spool_files.clear();
+                for (const auto& entry : fs::recursive_directory_iterator(spool_folder_)) {
+                    if (entry.is_regular_file()) {
+                        seen_.spool_files.push_back(entry.path());
+                    }
+                }
             }));
         dm_->Register(kReplyWithFiles, qor3::TeamLogoutReq::descriptor(),
                       MakeRecvCallback([this](const QString&, std::shared_ptr<TUserBase>&,
@@ -344,6 +355,35 @@ TEST_F(TeamDmTest, LargeAttachmentGoesThroughATemporaryFileThatIsGoneAfterTheDis
     EXPECT_EQ(seen.attachment, data);
     ASSERT_EQ(IssuedPaths().size(), 1u);
     EXPECT_FALSE(fs::exists(IssuedPaths()[0]));
+}
+
+TEST_F(TeamDmTest, ByDefaultLargeAttachmentsGoToAGuidNamedFileInTheUsersTemporaryFolder) {
+    const fs::path temp_folder = spool_folder_ / "tmp";
+    fs::create_directories(temp_folder);
+    const char* previous = std::getenv("TMPDIR");
+    const std::string saved = previous != nullptr ? previous : "";
+    ::setenv("TMPDIR", temp_folder.c_str(), 1);
+    dm_.reset();
+    StartServer(false);
+
+    TeamTestClient client(port_);
+    client.SendRequest(kProbeAttachment, 1, "", std::string(kTeamMaxInMemoryAttachment + 1, 'g'));
+    const auto reply = client.ReadReply();
+    if (previous != nullptr) {
+        ::setenv("TMPDIR", saved.c_str(), 1);
+    } else {
+        ::unsetenv("TMPDIR");
+    }
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->header.code, 0);
+    const Seen seen = LastSeen();
+    EXPECT_EQ(seen.calls, 1);
+    ASSERT_EQ(seen.spool_files.size(), 1u);
+    EXPECT_EQ(seen.spool_files[0].parent_path(), temp_folder);
+    const std::string name = seen.spool_files[0].filename().string();
+    EXPECT_EQ(name.size(), 36u);
+    EXPECT_EQ(name.find_first_not_of("0123456789ABCDEF-"), std::string::npos) << name;
+    EXPECT_TRUE(fs::is_empty(temp_folder)) << "the spool file is gone after the dispatch";
 }
 
 TEST_F(TeamDmTest, DataLengthLimitEdges) {
@@ -545,6 +585,14 @@ TEST_F(TeamDmTest, PushesCountFromZeroAndABusyLockLeavesNoGap) {
     qor3::PushTeamScreenStatus status;
     status.mutable_status()->set_mode(1);
     const std::string body = status.SerializeAsString();
+    // The login reply's writer lets go of the lock a moment after its last byte left.
+    ASSERT_TRUE(Eventually([&] {
+        const bool free = group->Lock.try_lock();
+        if (free) {
+            group->Lock.unlock();
+        }
+        return free;
+    }));
     EXPECT_EQ(WriteTeamPush(*group, qor3::PUSH_TEAM_SCREEN_STATUS, body, {}), TeamPushResult::Written);
     {
         const std::lock_guard busy(group->Lock);
