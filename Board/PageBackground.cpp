@@ -4,15 +4,10 @@
 #include <QPainter>
 
 #include "Board/BoardResources.h"
+#include "Board/PixelBlend.h"
 #include "platform/log/Log.h"
 
 namespace board {
-
-namespace {
-
-constexpr QImage::Format kLayerFormat = QImage::Format_ARGB32_Premultiplied;
-
-}  // namespace
 
 BackgroundFileMissing::BackgroundFileMissing() : std::runtime_error("指定的背景文件不存在") {}
 

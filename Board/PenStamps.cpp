@@ -5,8 +5,30 @@
 #include <cstdlib>
 
 #include "Board/BoardResources.h"
+#include "Board/PixelBlend.h"
 
 namespace board {
+
+namespace {
+
+// A stamp over the layer, clipped to it.
+void BlendStamp(QImage& target, const QImage& stamp, int left, int top) {
+    const int x_begin = std::max(0, left);
+    const int y_begin = std::max(0, top);
+    const int x_end = std::min(target.width(), left + stamp.width());
+    const int y_end = std::min(target.height(), top + stamp.height());
+    uchar* const bits = target.bits();
+    const qsizetype bytes_per_line = target.bytesPerLine();
+    for (int y = y_begin; y < y_end; ++y) {
+        const auto* source = reinterpret_cast<const QRgb*>(stamp.constScanLine(y - top)) + (x_begin - left);
+        auto* destination = reinterpret_cast<QRgb*>(bits + y * bytes_per_line) + x_begin;
+        for (int x = x_begin; x < x_end; ++x) {
+            BlendOver(*destination++, *source++);
+        }
+    }
+}
+
+}  // namespace
 
 void SetPenColor(int colorIndex) {
     const int index = ValidColorIndex(colorIndex);
@@ -22,7 +44,9 @@ void SetPenColor(int colorIndex) {
                 line[x] &= mask;
             }
         }
-        TintedDotBmps[static_cast<size_t>(i)] = std::move(tinted);
+        // Kept premultiplied, the form the layers blend; the tinted channels are 0 or 255, so every
+        // visible pixel keeps its ANDed value exactly.
+        TintedDotBmps[static_cast<size_t>(i)] = tinted.convertToFormat(kLayerFormat);
     }
     TintIndex = index;
 }
@@ -59,21 +83,17 @@ std::vector<QPoint> StampLinePositions(const TOperationPoint& p1, const TOperati
     return positions;
 }
 
-void DrawStampLine(QPainter& painter, const TOperationPoint& p1, const TOperationPoint& p2, int size) {
+void DrawStampLine(QImage& target, const TOperationPoint& p1, const TOperationPoint& p2, int size) {
     const QImage& stamp = TintedDotBmps[static_cast<size_t>(std::clamp(size, 1, kStampCount) - 1)];
-    if (stamp.isNull()) {
+    if (stamp.isNull() || target.isNull()) {
         return;
     }
+    EnsureLayerFormat(target);
     const int half_width = stamp.width() / 2;
     const int half_height = stamp.height() / 2;
     for (const QPoint& position : StampLinePositions(p1, p2, common::CurrentHostBuild())) {
-        painter.drawImage(QPoint(position.x() - half_width, position.y() - half_height), stamp);
+        BlendStamp(target, stamp, position.x() - half_width, position.y() - half_height);
     }
-}
-
-void DrawStampLine(QImage& target, const TOperationPoint& p1, const TOperationPoint& p2, int size) {
-    QPainter painter(&target);
-    DrawStampLine(painter, p1, p2, size);
 }
 
 }  // namespace board

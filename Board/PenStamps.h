@@ -2,7 +2,6 @@
 // The soft pen's stamps: tinting them to a pen colour and stamping them along a line.
 
 #include <QImage>
-#include <QPainter>
 #include <QPoint>
 
 #include <vector>
@@ -22,8 +21,7 @@ std::vector<QPoint> StampLinePositions(const TOperationPoint& p1, const TOperati
                                        common::HostBuild build);
 
 // Stamps the tinted picture of the given size (clamped to 1..20) along the line, each stamp unscaled and
-// centred on its point.
+// centred on its point, over what the target holds.
 void DrawStampLine(QImage& target, const TOperationPoint& p1, const TOperationPoint& p2, int size);
-void DrawStampLine(QPainter& painter, const TOperationPoint& p1, const TOperationPoint& p2, int size);
 
 }  // namespace board

@@ -11,6 +11,8 @@
 #include "Board/BoardResources.h"
 #include "Board/CurveFitting.h"
 #include "Board/PenStamps.h"
+#include "Board/PixelBlend.h"
+#include "Board/RoundLine.h"
 #include "Board/TurnAngle.h"
 
 namespace board {
@@ -63,17 +65,14 @@ void FillLasso(QPainter& painter, const QImage& background, const TOperationSegm
     painter.fillPath(path, background.isNull() ? QBrush(Qt::transparent) : QBrush(background));
 }
 
-void DrawHardPen(QPainter& painter, const TOperation& op, const TOperationSegment& segment) {
-    QPen pen = ColorBrushes[static_cast<size_t>(ValidColorIndex(op.Color))];
-    pen.setWidth(op.Thickness);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setPen(pen);
-    for (size_t i = 1; i < segment.Points.size(); ++i) {
-        const TOperationPoint& from = segment.Points[i - 1];
-        const TOperationPoint& to = segment.Points[i];
-        painter.drawLine(QPoint(from.X, from.Y), QPoint(to.X, to.Y));
+void DrawHardPen(QImage& ink, const TOperation& op, const TOperationSegment& segment) {
+    std::vector<QPoint> points;
+    points.reserve(segment.Points.size());
+    for (const TOperationPoint& point : segment.Points) {
+        points.emplace_back(point.X, point.Y);
     }
+    const QPen& brush = ColorBrushes[static_cast<size_t>(ValidColorIndex(op.Color))];
+    DrawRoundPolyline(ink, points, op.Thickness, brush.color().rgba());
 }
 
 // The width the pen aims at for one step: thicker when slower than the stroke's average, thinner when
@@ -90,7 +89,7 @@ int SoftPenTarget(double length, int32_t duration_ms, double step_distance, uint
 }
 
 // One run of a soft-pen stroke; width carries the running stamp size from run to run.
-void DrawSoftPenSegment(QPainter& painter, const TOperation& op, const TOperationSegment& segment,
+void DrawSoftPenSegment(QImage& ink, const TOperation& op, const TOperationSegment& segment,
                         bool is_last_segment, int& width) {
     const std::vector<TOperationPoint>& P = segment.Points;
     const size_t n = P.size();
@@ -127,7 +126,7 @@ void DrawSoftPenSegment(QPainter& painter, const TOperation& op, const TOperatio
             // Rising strokes thin out toward their end. Rising implies an upward run, so length > 0.
             const double to_end = Distance(prev, P[n - 1]);
             const int size = length > 0 ? std::max(1, TruncateToInt(next_width * to_end / length)) : 1;
-            DrawStampLine(painter, prev, cur, size);
+            DrawStampLine(ink, prev, cur, size);
             width = next_width;
         } else {
             const int capped = std::min(next_width, 2 * thickness);
@@ -136,10 +135,10 @@ void DrawSoftPenSegment(QPainter& painter, const TOperation& op, const TOperatio
             if (tapers_at_end && last_third > to_end) {
                 const int size =
                     std::max(1, TruncateToInt(static_cast<double>(capped) * to_end / last_third));
-                DrawStampLine(painter, prev, cur, size);
+                DrawStampLine(ink, prev, cur, size);
                 width = size;
             } else {
-                DrawStampLine(painter, prev, cur, capped);
+                DrawStampLine(ink, prev, cur, capped);
                 width = capped;
             }
         }
@@ -153,30 +152,38 @@ void RenderOperation(const QImage& background, QImage& ink, const TOperation& op
     if (ink.isNull()) {
         return;
     }
-    QPainter painter(&ink);
-    if (op.Kind == kSoftPen) {
-        SetPenColor(op.Color);
-    }
-    int width = op.Thickness;
-    for (size_t s = 0; s < op.Segments.size(); ++s) {
-        const TOperationSegment& segment = op.Segments[s];
-        switch (op.Kind) {
-            case kRectErase:
+    EnsureLayerFormat(ink);
+    switch (op.Kind) {
+        case kRectErase: {
+            QPainter painter(&ink);
+            for (const TOperationSegment& segment : op.Segments) {
                 ClearRectangles(painter, segment);
-                break;
-            case kLassoErase:
-                FillLasso(painter, background, segment);
-                break;
-            case kSoftPen:
-                painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-                DrawSoftPenSegment(painter, op, segment, s + 1 == op.Segments.size(), width);
-                break;
-            case kHardPen:
-                DrawHardPen(painter, op, segment);
-                break;
-            default:
-                break;
+            }
+            break;
         }
+        case kLassoErase: {
+            QPainter painter(&ink);
+            for (const TOperationSegment& segment : op.Segments) {
+                FillLasso(painter, background, segment);
+            }
+            break;
+        }
+        case kSoftPen: {
+            SetPenColor(op.Color);
+            // The running width carries from one segment into the next.
+            int width = op.Thickness;
+            for (size_t s = 0; s < op.Segments.size(); ++s) {
+                DrawSoftPenSegment(ink, op, op.Segments[s], s + 1 == op.Segments.size(), width);
+            }
+            break;
+        }
+        case kHardPen:
+            for (const TOperationSegment& segment : op.Segments) {
+                DrawHardPen(ink, op, segment);
+            }
+            break;
+        default:
+            break;
     }
 }
 

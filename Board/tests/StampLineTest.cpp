@@ -70,7 +70,10 @@ TEST_F(StampDrawingTest, TintingIsABitwiseAndWithTheColourAndIsCached) {
         ASSERT_EQ(tinted.size(), source.size());
         for (int y = 0; y < source.height(); ++y) {
             for (int x = 0; x < source.width(); ++x) {
-                ASSERT_EQ(tinted.pixel(x, y), source.pixel(x, y) & 0xFF0000FFu) << i << " " << x << "," << y;
+                // Kept premultiplied: a transparent pixel keeps no colour.
+                const QRgb expected = source.pixel(x, y) & 0xFF0000FFu;
+                ASSERT_EQ(qUnpremultiply(tinted.pixel(x, y)), qAlpha(expected) == 0 ? 0u : expected)
+                    << i << " " << x << "," << y;
             }
         }
     }
