@@ -50,6 +50,33 @@ TEST_F(RenderOperationTest, HardPenDrawsRoundLinesInItsColourAndWidth) {
     EXPECT_EQ(qAlpha(ink.pixel(200, 60)), 0);
 }
 
+TEST_F(RenderOperationTest, HardPenEdgesAreAntiAliased) {
+    const auto line = MakeOperation(kHardPen, 6, 4, {Pt(20, 20), Pt(220, 120)});
+    RenderOperation(no_background, ink, *line);
+    int partial = 0;
+    for (int x = 20; x < 220; ++x) {
+        for (int y = 0; y < 150; ++y) {
+            const int alpha = qAlpha(ink.pixel(x, y));
+            partial += alpha > 0 && alpha < 255 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(partial, 200);
+}
+
+TEST_F(RenderOperationTest, HardPenPiecesJoinWithoutSeams) {
+    // A straight line sampled every few pixels looks exactly like the same line drawn in one piece: where
+    // pieces overlap, edge pixels are not blended twice.
+    auto sampled = MakeOperation(kHardPen, 9, 0, {});
+    for (int k = 0; k <= 50; ++k) {
+        sampled->AppendPoint(Pt(20 + 4 * k, 20 + 2 * k));
+    }
+    const auto whole = MakeOperation(kHardPen, 9, 0, {Pt(20, 20), Pt(220, 120)});
+    QImage whole_ink = NewInkLayer(400, 300);
+    RenderOperation(no_background, ink, *sampled);
+    RenderOperation(no_background, whole_ink, *whole);
+    EXPECT_EQ(ink, whole_ink);
+}
+
 TEST_F(RenderOperationTest, AStrokeOfOnePointLeavesNoInk) {
     for (int kind : {kHardPen, kSoftPen}) {
         const auto dot = MakeOperation(kind, 9, 0, {Pt(100, 100, 5)});
