@@ -1,12 +1,13 @@
 #include "Board/CurveFitting.h"
 
+#include <cstdint>
 #include <cstdio>
 
 namespace board {
 
 namespace {
 
-// The right-hand side of one axis. The integer sums are 32-bit, as the knots are.
+// The right-hand side of one axis. The sums are taken in 64 bits so far-out knots cannot overflow them.
 template <typename Coordinate>
 std::vector<double> RightHandSide(const std::vector<QPoint>& knots, Coordinate coordinate) {
     const size_t n = knots.size() - 1;
@@ -57,9 +58,9 @@ bool GetCurveControlPoints(const std::vector<QPoint>& knots, std::vector<QPoint>
         return true;
     }
     const std::vector<double> x =
-        SolveFirstControlPoints(RightHandSide(knots, [](QPoint p) { return p.x(); }));
+        SolveFirstControlPoints(RightHandSide(knots, [](QPoint p) { return int64_t{p.x()}; }));
     const std::vector<double> y =
-        SolveFirstControlPoints(RightHandSide(knots, [](QPoint p) { return p.y(); }));
+        SolveFirstControlPoints(RightHandSide(knots, [](QPoint p) { return int64_t{p.y()}; }));
     for (size_t i = 0; i < n; ++i) {
         first[i] = QPoint(static_cast<int>(x[i]), static_cast<int>(y[i]));
         if (i < n - 1) {

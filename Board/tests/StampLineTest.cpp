@@ -106,6 +106,21 @@ TEST_F(StampDrawingTest, DrawsCentredStampsUnscaledAndClampsTheSize) {
     }
 }
 
+TEST_F(StampDrawingTest, EachBuildStampsItsOwnLine) {
+    // Orvel's build gives the first point of a line no stamp of its own.
+    struct Case {
+        common::HostBuild build;
+        bool first_point_inked;
+    };
+    for (const Case c : {Case{common::HostBuild::Kelvane, true}, Case{common::HostBuild::Orvel, false}}) {
+        common::SetHostBuild(c.build);
+        QImage ink = testing_support::NewInkLayer(64, 64);
+        DrawStampLine(ink, Pt(10, 10), Pt(30, 10), 1);
+        EXPECT_EQ(qAlpha(ink.pixel(9, 9)) > 0, c.first_point_inked);
+        EXPECT_EQ(ink.pixel(31, 11), 0xFFFF0000u);
+    }
+}
+
 TEST_F(StampDrawingTest, TheNibIsADiagonalBand) {
     const QImage& stamp = DotBmps[19];
     ASSERT_EQ(stamp.size(), QSize(21, 21));
