@@ -1,11 +1,11 @@
 #include "streamfront/ExeDir.h"
 
-#include "platform/paths/Paths.h"
+#include "platform/process/ProgramFiles.h"
 
 namespace streamfront {
 
 std::string GetExeDir() {
-    return ExeDirOf(platform::paths::ProgramFile());
+    return ExeDirOf((platform::process::ProgramDir() / "").string());
 }
 
 std::string ExeDirOf(const std::string& program_path) {

@@ -66,12 +66,8 @@ int WinMain(int argc, char** argv) {
     std::unique_ptr<QApplication> application;
     try {
         platform::bus::RegisterWindowMessage(kInstanceName);
-        platform::bus::NamedMutex instance;
-        try {
-            instance = platform::bus::CreateMutex(kInstanceName);
-        } catch (const platform::bus::BusError& error) {
-            platform::log::Writef(platform::log::Level::Warning, "instance lock: %s", error.what());
-        }
+        // A lock that cannot be taken counts as another instance's.
+        const platform::bus::NamedMutex instance = platform::bus::CreateMutex(kInstanceName);
         if (!instance.IsHeld()) {
             if (FirstArgumentIsPro(argc, argv))
                 HandOverPro();
