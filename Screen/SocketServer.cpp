@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <system_error>
 
 #include "platform/log/Log.h"
 
@@ -155,10 +156,18 @@ void SocketServer::AcceptLoop() {
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &no_delay, sizeof no_delay);
 
         JoinFinishedConnections();
+        auto connection = std::make_shared<SocketConnection>(fd, PeerAddressText(peer));
         const std::lock_guard guard(connections_mutex_);
         ConnectionThread& entry = connections_.emplace_back();
-        entry.connection = std::make_shared<SocketConnection>(fd, PeerAddressText(peer));
-        entry.thread = std::thread([this, &entry] { RunConnection(entry); });
+        entry.connection = std::move(connection);
+        try {
+            entry.thread = std::thread([this, &entry] { RunConnection(entry); });
+        } catch (const std::system_error& error) {
+            // No thread to serve it: refuse this connection and keep serving the others.
+            platform::log::Writef(platform::log::Level::Warning,
+                                  "team server: no thread for a connection: %s", error.what());
+            connections_.pop_back();
+        }
     }
 }
 

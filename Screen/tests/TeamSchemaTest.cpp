@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "Screen/Projection.pb.h"
 #include "Screen/Team.pb.h"
 #include "TeamTestClient.h"
@@ -11,46 +15,46 @@ namespace {
 
 using test::ToHex;
 
+using EnumTable = std::vector<std::pair<std::string, int>>;
+
+// The enum's values in declaration order as name and number.
+EnumTable ValuesOf(const google::protobuf::EnumDescriptor* descriptor) {
+    EnumTable values;
+    for (int i = 0; i < descriptor->value_count(); ++i) {
+        values.emplace_back(descriptor->value(i)->name(), descriptor->value(i)->number());
+    }
+    return values;
+}
+
 TEST(TeamSchema, EnumNumbersAndSpellingsMatchThePeers) {
-    const std::pair<const char*, int> team_cmds[] = {
-        {"HEART_BEAT", 100000},
-        {"EXCEPTION", 101000},
-        {"SUCCESS", 101001},
-        {"TEAM_LOGIN", 701001},
-        {"TEAM_LOGOUT", 701003},
-        {"PUSH_TEAM_SCREEN", 702001},
-        {"PUSH_TEAM_SCREEN_STATUS", 703001},
-        {"GET_TEAM_SCREEN_STATUS", 703002},
-    };
-    const google::protobuf::EnumDescriptor* team_cmd = qor3::Cmd_descriptor();
-    ASSERT_EQ(team_cmd->value_count(), 8);
-    for (int i = 0; i < team_cmd->value_count(); ++i) {
-        EXPECT_EQ(team_cmd->value(i)->name(), team_cmds[i].first);
-        EXPECT_EQ(team_cmd->value(i)->number(), team_cmds[i].second);
-    }
-
-    const std::pair<const char*, int> exception_types[] = {
-        {"UNKNOW", 90000},         {"SYSTEM", 90001},     {"DB", 90002},
-        {"PARAM", 90003},          {"NEED_LOGIN", 90004}, {"NO_PERMISSION", 90005},
-        {"UNKNOW_SERVLET", 90006},
-    };
-    const google::protobuf::EnumDescriptor* types = qor3::ExceptionType_descriptor();
-    ASSERT_EQ(types->value_count(), 7);
-    for (int i = 0; i < types->value_count(); ++i) {
-        EXPECT_EQ(types->value(i)->name(), exception_types[i].first);
-        EXPECT_EQ(types->value(i)->number(), exception_types[i].second);
-    }
-
-    const std::pair<const char*, int> projection_cmds[] = {
-        {"HEART_BEAT", 100000}, {"EXCEPTION", 101000}, {"LOGIN", 801001},      {"LOGIN_RES", 801002},
-        {"RTSP_OPEN", 801003},  {"RTSP_SUCC", 801005}, {"RTSP_CLOSE", 801007},
-    };
-    const google::protobuf::EnumDescriptor* projection_cmd = projection::Cmd_descriptor();
-    ASSERT_EQ(projection_cmd->value_count(), 7);
-    for (int i = 0; i < projection_cmd->value_count(); ++i) {
-        EXPECT_EQ(projection_cmd->value(i)->name(), projection_cmds[i].first);
-        EXPECT_EQ(projection_cmd->value(i)->number(), projection_cmds[i].second);
-    }
+    EXPECT_EQ(ValuesOf(qor3::Cmd_descriptor()), (EnumTable{
+                                                    {"HEART_BEAT", 100000},
+                                                    {"EXCEPTION", 101000},
+                                                    {"SUCCESS", 101001},
+                                                    {"TEAM_LOGIN", 701001},
+                                                    {"TEAM_LOGOUT", 701003},
+                                                    {"PUSH_TEAM_SCREEN", 702001},
+                                                    {"PUSH_TEAM_SCREEN_STATUS", 703001},
+                                                    {"GET_TEAM_SCREEN_STATUS", 703002},
+                                                }));
+    EXPECT_EQ(ValuesOf(qor3::ExceptionType_descriptor()), (EnumTable{
+                                                              {"UNKNOW", 90000},
+                                                              {"SYSTEM", 90001},
+                                                              {"DB", 90002},
+                                                              {"PARAM", 90003},
+                                                              {"NEED_LOGIN", 90004},
+                                                              {"NO_PERMISSION", 90005},
+                                                              {"UNKNOW_SERVLET", 90006},
+                                                          }));
+    EXPECT_EQ(ValuesOf(projection::Cmd_descriptor()), (EnumTable{
+                                                          {"HEART_BEAT", 100000},
+                                                          {"EXCEPTION", 101000},
+                                                          {"LOGIN", 801001},
+                                                          {"LOGIN_RES", 801002},
+                                                          {"RTSP_OPEN", 801003},
+                                                          {"RTSP_SUCC", 801005},
+                                                          {"RTSP_CLOSE", 801007},
+                                                      }));
 }
 
 TEST(TeamSchema, MessagesSitInTheirPackagesWithTheirFieldNumbers) {
