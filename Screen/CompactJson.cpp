@@ -8,14 +8,30 @@ QString CompactJsonString(const QString& text) {
     quoted += u'"';
     for (const QChar c : text) {
         switch (c.unicode()) {
-            case u'"': quoted += QStringLiteral("\\\""); break;
-            case u'\\': quoted += QStringLiteral("\\\\"); break;
-            case u'/': quoted += QStringLiteral("\\/"); break;
-            case u'\b': quoted += QStringLiteral("\\b"); break;
-            case u'\t': quoted += QStringLiteral("\\t"); break;
-            case u'\n': quoted += QStringLiteral("\\n"); break;
-            case u'\f': quoted += QStringLiteral("\\f"); break;
-            case u'\r': quoted += QStringLiteral("\\r"); break;
+            case u'"':
+                quoted += QStringLiteral("\\\"");
+                break;
+            case u'\\':
+                quoted += QStringLiteral("\\\\");
+                break;
+            case u'/':
+                quoted += QStringLiteral("\\/");
+                break;
+            case u'\b':
+                quoted += QStringLiteral("\\b");
+                break;
+            case u'\t':
+                quoted += QStringLiteral("\\t");
+                break;
+            case u'\n':
+                quoted += QStringLiteral("\\n");
+                break;
+            case u'\f':
+                quoted += QStringLiteral("\\f");
+                break;
+            case u'\r':
+                quoted += QStringLiteral("\\r");
+                break;
             default:
                 // Other control characters would make the text unreadable to a standard parser.
                 if (c.unicode() < 0x20) {

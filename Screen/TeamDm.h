@@ -44,8 +44,8 @@ extern std::atomic<TTeamDm*> TeamDm;
 // The pauses of the start thread and the login follow-up. Sleep waits for the given time and returns false
 // when stop is requested first; tests pass a faster (or counting) one.
 struct TeamDmTiming {
-    std::chrono::milliseconds skylo_poll{1000};  // between looks for Skylo's main window
-    std::chrono::milliseconds watch_tick{10};    // one tick of the player-window watchdog
+    std::chrono::milliseconds skylo_poll{1000};   // between looks for Skylo's main window
+    std::chrono::milliseconds watch_tick{10};     // one tick of the player-window watchdog
     std::int64_t watch_ticks_before_check = 500;  // ticks without a dialog before the player is tested
     std::chrono::milliseconds login_follow_up_delay{3000};
     std::function<bool(std::chrono::milliseconds, std::stop_token)> sleep;  // empty: a real pause

@@ -50,11 +50,12 @@ void WaitUntilOnline(const TTeamScreen& screen) {
 }  // namespace
 
 void TTeamDm::OnTeamLogin() {
-    Register(qor3::TEAM_LOGIN, qor3::TeamLoginReq::descriptor(),
-             MakeRecvCallback([this](const QString&, std::shared_ptr<TUserBase>& user,
-                                     const google::protobuf::Message& request, std::istream*,
-                                     std::unique_ptr<google::protobuf::Message>& reply,
-                                     std::vector<std::filesystem::path>&) { TeamLogin(user, request, reply); }));
+    Register(
+        qor3::TEAM_LOGIN, qor3::TeamLoginReq::descriptor(),
+        MakeRecvCallback([this](const QString&, std::shared_ptr<TUserBase>& user,
+                                const google::protobuf::Message& request, std::istream*,
+                                std::unique_ptr<google::protobuf::Message>& reply,
+                                std::vector<std::filesystem::path>&) { TeamLogin(user, request, reply); }));
 }
 
 void TTeamDm::OnTeamLogout() {
@@ -66,11 +67,11 @@ void TTeamDm::OnTeamLogout() {
 }
 
 void TTeamDm::OnGetTeamScreenStatus() {
-    Register(qor3::GET_TEAM_SCREEN_STATUS, qor3::TeamScreenStatusReq::descriptor(),
-             MakeRecvCallback([this](const QString&, std::shared_ptr<TUserBase>&,
-                                     const google::protobuf::Message&, std::istream*,
-                                     std::unique_ptr<google::protobuf::Message>& reply,
-                                     std::vector<std::filesystem::path>&) { GetTeamScreenStatus(reply); }));
+    Register(
+        qor3::GET_TEAM_SCREEN_STATUS, qor3::TeamScreenStatusReq::descriptor(),
+        MakeRecvCallback([this](const QString&, std::shared_ptr<TUserBase>&, const google::protobuf::Message&,
+                                std::istream*, std::unique_ptr<google::protobuf::Message>& reply,
+                                std::vector<std::filesystem::path>&) { GetTeamScreenStatus(reply); }));
 }
 
 void TTeamDm::OnProjectionLogin() {
@@ -89,7 +90,8 @@ void TTeamDm::TeamLogin(std::shared_ptr<TUserBase>& user, const google::protobuf
     if (!TeamAccessAllowed()) {
         throw TQorException(qor3::UNKNOW, "不允许小组接入");
     }
-    const std::shared_ptr<TTeamScreen> screen = State().FindOrAddTeamScreen(login.num(), login.w(), login.h());
+    const std::shared_ptr<TTeamScreen> screen =
+        State().FindOrAddTeamScreen(login.num(), login.w(), login.h());
     user = screen;
     auto answer = std::make_unique<qor3::TeamLoginRes>();
     answer->set_num(0);

@@ -56,7 +56,8 @@ void TTeamDm::RunStartThread(std::stop_token stop) {
         WatchPlayerWindow(stop);
         TcpServer.Deactivate();
     } catch (const std::exception& error) {
-        platform::log::Writef(platform::log::Level::Error, "group-screen start thread ended: %s", error.what());
+        platform::log::Writef(platform::log::Level::Error, "group-screen start thread ended: %s",
+                              error.what());
     }
 }
 

@@ -7,7 +7,8 @@ std::string TeamScreenAddress(const TTeamScreen& screen) {
     return connection ? connection->PeerIp() : std::string();
 }
 
-const qor3::TeamPb& AddTeamPb(google::protobuf::RepeatedPtrField<qor3::TeamPb>& teams, const TTeamScreen& screen) {
+const qor3::TeamPb& AddTeamPb(google::protobuf::RepeatedPtrField<qor3::TeamPb>& teams,
+                              const TTeamScreen& screen) {
     qor3::TeamPb* team = teams.Add();
     team->set_num(screen.Num);
     team->set_ip(TeamScreenAddress(screen));

@@ -21,6 +21,7 @@ void FillTeamScreenStatus(qor3::TeamScreenStatusPb& status, const ScreenModeStat
                           const std::vector<std::shared_ptr<TTeamScreen>>& online_screens);
 
 // Adds {num, address in UTF-8} and returns it.
-const qor3::TeamPb& AddTeamPb(google::protobuf::RepeatedPtrField<qor3::TeamPb>& teams, const TTeamScreen& screen);
+const qor3::TeamPb& AddTeamPb(google::protobuf::RepeatedPtrField<qor3::TeamPb>& teams,
+                              const TTeamScreen& screen);
 
 }  // namespace screen

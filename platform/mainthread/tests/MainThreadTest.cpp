@@ -106,7 +106,8 @@ TEST(MainThreadTest, StopReleasesAWaitingWorkerWhileTheProgramGoesOn) {
     QCoreApplication::processEvents();
     EXPECT_FALSE(ran) << "an abandoned step never runs";
     EXPECT_FALSE(mainthread::IsShuttingDown()) << "only this caller gave up";
-    EXPECT_FALSE(mainthread::Synchronize([&] { ran = true; }, stop.get_token())) << "a stopped caller fails fast";
+    EXPECT_FALSE(mainthread::Synchronize([&] { ran = true; }, stop.get_token()))
+        << "a stopped caller fails fast";
     EXPECT_FALSE(ran);
 
     std::atomic<bool> finished{false};
