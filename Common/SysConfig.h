@@ -19,6 +19,8 @@ class TSysConfig {
     // unreadable file, text that is not well-formed XML, an absent "dispayIds" or a number that is no
     // 32-bit integer.
     explicit TSysConfig(const QString& path);
+    TSysConfig(const TSysConfig&) = default;
+    TSysConfig& operator=(const TSysConfig&) = default;
     virtual ~TSysConfig();
 
     // Writes the object to path, replacing an existing file only once the new one is complete.

@@ -30,7 +30,7 @@ QString NewGuidString();
 // later changes of the system time are not followed. Safe on any thread, the first call included.
 std::int64_t NowMs();
 // The clock's arithmetic: counter value, counter frequency (ticks per second) and the anchor in seconds.
-std::int64_t NowMsFromCounter(std::int64_t counter, std::int64_t frequency, std::int32_t anchor_seconds);
+std::int64_t NowMsFromCounter(std::int64_t counter, std::int64_t frequency, std::int64_t anchor_seconds);
 
 // Size of the file in bytes, -1 when it cannot be examined.
 std::int64_t FileSizeOf(const QString& path);
