@@ -10,7 +10,7 @@
 #include <string>
 
 class TLiveStatusNotify {
-public:
+  public:
     virtual ~TLiveStatusNotify() = default;
     // message is UTF-8.
     virtual void Invoke(int code, const std::string& message) = 0;
