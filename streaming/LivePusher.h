@@ -24,8 +24,8 @@ class TLivePusher {
     // and recordPath are empty. Volumes above 100 are stored as 100.
     static void Start(float osVersion, const std::string& device, const std::string& url,
                       const std::string& recordPath, int width, int height, int fps, int gop,
-                      const std::u16string& micName, int micVolume, int sysVolume,
-                      std::shared_ptr<TLiveStatusNotify> notify);
+                      const std::string& micName, int micVolume, int sysVolume,
+                      std::shared_ptr<::TLiveStatusNotify> notify);
     // Marks the pusher stopped and asks its thread to end; returns at once.
     static void Stop();
     // A pusher exists and is not stopped (true again during the teardown that follows a stop).
@@ -55,8 +55,8 @@ class TLivePusher {
   private:
     TLivePusher(float osVersion, const std::string& device, const std::string& url,
                 const std::string& recordPath, int width, int height, int fps, int gop,
-                const std::u16string& micName, int micVolume, int sysVolume,
-                std::shared_ptr<TLiveStatusNotify> notify, std::shared_ptr<TLiveWorkerFactory> factory);
+                const std::string& micName, int micVolume, int sysVolume,
+                std::shared_ptr<::TLiveStatusNotify> notify, std::shared_ptr<TLiveWorkerFactory> factory);
 
     void Execute();
     void Run();
@@ -67,7 +67,7 @@ class TLivePusher {
     bool TerminateRequested() const { return terminate_requested_.load(); }
 
     std::atomic<std::int32_t> State{kLiveStarting};
-    std::shared_ptr<TLiveStatusNotify> Notify;
+    std::shared_ptr<::TLiveStatusNotify> Notify;
     float OsVersion = 0;
     std::string Device;  // guarded by workers_lock_
     std::string Url;
@@ -76,7 +76,7 @@ class TLivePusher {
     int Height = 0;
     int Fps = 0;
     int Gop = 0;
-    std::u16string MicName;
+    std::string MicName;  // UTF-8
     std::atomic<int> MicVolume{0};
     std::atomic<int> SysVolume{0};
     std::unique_ptr<TTargetThread> Target;

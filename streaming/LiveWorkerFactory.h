@@ -21,7 +21,7 @@ class TLiveWorkerFactory {
     virtual std::unique_ptr<TLiveScreenWorker> CreateScreen(const std::string& device_name, float os_version,
                                                             int width, int height, int fps,
                                                             TLivePusher* owner) = 0;
-    virtual std::unique_ptr<TLiveAudioWorker> CreateMic(const std::u16string& friendly_name, int volume,
+    virtual std::unique_ptr<TLiveAudioWorker> CreateMic(const std::string& friendly_name, int volume,
                                                         TLivePusher* owner) = 0;
     virtual std::unique_ptr<TLiveAudioWorker> CreateSystemSound(int volume, TLivePusher* owner) = 0;
 };

@@ -65,7 +65,7 @@ TEST_F(ScrThreadTest, DxgiWayQueuesTheNamedDisplayAndFollowsSetDeviceName) {
     EXPECT_EQ(worker.State, kLiveStarting);
     worker.Start();
     FrameHandle picture = MakePicture(320, 180);
-    ASSERT_TRUE(ReadsPictureWhere(worker, *picture, [](const AVFrame& p) { return true; }));
+    ASSERT_TRUE(ReadsPictureWhere(worker, *picture, [](const AVFrame&) { return true; }));
     EXPECT_EQ(worker.State, kLiveRunning);
     EXPECT_TRUE(IsLight(*picture, 160, 90)) << LumaAt(*picture, 160, 90);
 
