@@ -21,7 +21,7 @@ class TCaptureWorkerFactory : public TLiveWorkerFactory {
         return std::make_unique<TScrThread>(device_name, os_version, width, height, fps,
                                             OutputStateOf(owner));
     }
-    std::unique_ptr<TLiveAudioWorker> CreateMic(const std::u16string& friendly_name, int volume,
+    std::unique_ptr<TLiveAudioWorker> CreateMic(const std::string& friendly_name, int volume,
                                                 TLivePusher* owner) override {
         return std::make_unique<TMicThread>(friendly_name, volume, OutputStateOf(owner));
     }

@@ -14,36 +14,6 @@ namespace streaming {
 
 namespace {
 
-std::string Utf8(const std::u16string& text) {
-    std::string utf8;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        std::uint32_t code = text[i];
-        if (code >= 0xD800 && code <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-            text[i + 1] <= 0xDFFF) {
-            code = 0x10000 + ((code - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            ++i;
-        } else if (code >= 0xD800 && code <= 0xDFFF) {
-            code = 0xFFFD;  // a lone surrogate
-        }
-        if (code < 0x80) {
-            utf8 += static_cast<char>(code);
-        } else if (code < 0x800) {
-            utf8 += static_cast<char>(0xC0 | (code >> 6));
-            utf8 += static_cast<char>(0x80 | (code & 0x3F));
-        } else if (code < 0x10000) {
-            utf8 += static_cast<char>(0xE0 | (code >> 12));
-            utf8 += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            utf8 += static_cast<char>(0x80 | (code & 0x3F));
-        } else {
-            utf8 += static_cast<char>(0xF0 | (code >> 18));
-            utf8 += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-            utf8 += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            utf8 += static_cast<char>(0x80 | (code & 0x3F));
-        }
-    }
-    return utf8;
-}
-
 std::string OpenFailure(int error_code, const std::string& input_name) {
     char text[64] = {};
     std::snprintf(text, sizeof text, "Couldn't open input audio stream: %d ", error_code);
@@ -52,12 +22,11 @@ std::string OpenFailure(int error_code, const std::string& input_name) {
 
 }  // namespace
 
-TMicThread::TMicThread(const std::u16string& deviceName, int volume, TOutputStateReader outputState)
+TMicThread::TMicThread(const std::string& deviceName, int volume, TOutputStateReader outputState)
     : TAudioCaptureThread(volume, std::move(outputState), true), DeviceName(deviceName) {
-    const std::string friendly_name = Utf8(DeviceName);
-    const std::string input_name = "audio=" + friendly_name;
+    const std::string input_name = "audio=" + DeviceName;
     // Only a name of our own list reaches the sound server.
-    const std::optional<std::string> source = platform::audio::MicrophoneSource(friendly_name);
+    const std::optional<std::string> source = platform::audio::MicrophoneSource(DeviceName);
     if (!source) {
         throw LiveException(kLiveCaptureError, OpenFailure(AVERROR(ENOENT), input_name));
     }

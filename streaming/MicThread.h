@@ -12,11 +12,11 @@ class TMicThread : public TAudioCaptureThread {
   public:
     // Throws LiveException code 2 when the microphone cannot be opened; a name that is not in the
     // microphone list fails as a device that does not open ("audio=" + the name).
-    TMicThread(const std::u16string& deviceName, int volume, TOutputStateReader outputState);
+    TMicThread(const std::string& deviceName, int volume, TOutputStateReader outputState);
     ~TMicThread() override;
 
   private:
-    std::u16string DeviceName;
+    std::string DeviceName;  // the friendly name, UTF-8
 };
 
 }  // namespace streaming

@@ -61,7 +61,7 @@ class AudioWorkersTest : public ::testing::Test {
 
     std::unique_ptr<TLiveAudioWorker> Make(bool microphone) {
         if (microphone) {
-            return std::make_unique<TMicThread>(u"CI Microphone", 80, Reader());
+            return std::make_unique<TMicThread>("CI Microphone", 80, Reader());
         }
         return std::make_unique<TCapThread>(90, Reader());
     }
@@ -135,8 +135,7 @@ TEST_F(AudioWorkersTest, StalledOutputNeverOverfillsTheFifo) {
 }
 
 TEST_F(AudioWorkersTest, MicrophoneOutsideTheListNeverOpens) {
-    for (const char16_t* name :
-         {u"Unknown Microphone", u"ci microphone", u"test_mic0", u"Monitor of Null Output"}) {
+    for (const char* name : {"Unknown Microphone", "ci microphone", "test_mic0", "Monitor of Null Output"}) {
         try {
             TMicThread worker(name, 100, Reader());
             ADD_FAILURE() << "must throw";
@@ -148,7 +147,7 @@ TEST_F(AudioWorkersTest, MicrophoneOutsideTheListNeverOpens) {
         }
     }
     try {
-        TMicThread worker(u"Ünknown 麦克风", 100, Reader());
+        TMicThread worker("Ünknown 麦克风", 100, Reader());
         ADD_FAILURE() << "must throw";
     } catch (const LiveException& error) {
         EXPECT_STREQ(error.what(), "Couldn't open input audio stream: -2 audio=Ünknown 麦克风");
@@ -167,7 +166,7 @@ TEST(AudioWorkersWithoutServer, EachFailsWithItsOwnOpenText) {
         EXPECT_TRUE(text.ends_with(" virtual-audio-capturer")) << text;
     }
     try {
-        TMicThread worker(u"CI Microphone", 100, [] { return kLiveRunning; });
+        TMicThread worker("CI Microphone", 100, [] { return kLiveRunning; });
         ADD_FAILURE() << "must throw";
     } catch (const LiveException& error) {
         EXPECT_EQ(error.code, kLiveCaptureError);
