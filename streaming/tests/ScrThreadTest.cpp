@@ -124,6 +124,8 @@ TEST_F(ScrThreadTest, StalledOutputNeverOverfillsTheFifo) {
         TScrThread worker("TEACH1", 10.0f, c.width, c.height, 10, Reader());
         worker.Start();
         const std::size_t picture_bytes = TPictureFifo::PictureBytes(c.width, c.height);
+        // Before the loop has made the FIFO it has no room at all.
+        ASSERT_TRUE(WaitUntil([&] { return worker.State == kLiveRunning; }, kWaitMs));
         ASSERT_TRUE(WaitUntil([&] { return worker.Fifo.Space() < picture_bytes; }, kWaitMs * 3));
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         EXPECT_EQ(worker.Fifo.Size(), c.pictures * picture_bytes);
