@@ -111,22 +111,27 @@ UINT RegisterWindowMessage(std::string_view name);
 int Broadcast(UINT msg, WPARAM w_param, LPARAM l_param);
 
 // Named mutex (CreateMutexW): a lock file in the bus folder held while the object lives (a crash frees it).
-// When another holder has it, AlreadyExists() is true and this object holds nothing.
+// When another holder has it, AlreadyExists() is true and this object holds nothing; Failed() when the lock
+// could not be tried at all (the original platform's null handle).
+enum class MutexState { Held, AlreadyExists, Failed };
 class NamedMutex {
   public:
     NamedMutex() = default;
-    explicit NamedMutex(int lock_fd) : lock_fd_(lock_fd) {}
+    NamedMutex(MutexState state, int lock_fd) : state_(state), lock_fd_(lock_fd) {}
     ~NamedMutex();
     NamedMutex(NamedMutex&& other) noexcept;
     NamedMutex& operator=(NamedMutex&& other) noexcept;
     NamedMutex(const NamedMutex&) = delete;
     NamedMutex& operator=(const NamedMutex&) = delete;
 
-    bool IsHeld() const { return lock_fd_ >= 0; }
-    bool AlreadyExists() const { return lock_fd_ < 0; }
+    MutexState State() const { return state_; }
+    bool IsHeld() const { return state_ == MutexState::Held; }
+    bool AlreadyExists() const { return state_ == MutexState::AlreadyExists; }
+    bool Failed() const { return state_ == MutexState::Failed; }
     void Release();
 
   private:
+    MutexState state_ = MutexState::Failed;
     int lock_fd_ = -1;
 };
 NamedMutex CreateMutex(std::string_view name);

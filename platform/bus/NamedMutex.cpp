@@ -1,0 +1,82 @@
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+#include "platform/bus/Bus.h"
+#include "platform/log/Log.h"
+
+namespace platform::bus {
+namespace {
+
+// Any name becomes one safe file name: letters, digits, '_' and '-' stay, everything else is %XX.
+std::string LockFileName(std::string_view name) {
+    std::string file = "mutex-";
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9') ||
+            byte == '_' || byte == '-') {
+            file += c;
+        } else {
+            std::array<char, 4> escaped{};
+            std::snprintf(escaped.data(), escaped.size(), "%%%02X", byte);
+            file += escaped.data();
+        }
+    }
+    return file + ".lock";
+}
+
+}  // namespace
+
+NamedMutex::~NamedMutex() {
+    Release();
+}
+
+NamedMutex::NamedMutex(NamedMutex&& other) noexcept
+    : state_(std::exchange(other.state_, MutexState::Failed)), lock_fd_(std::exchange(other.lock_fd_, -1)) {}
+
+NamedMutex& NamedMutex::operator=(NamedMutex&& other) noexcept {
+    if (this != &other) {
+        Release();
+        state_ = std::exchange(other.state_, MutexState::Failed);
+        lock_fd_ = std::exchange(other.lock_fd_, -1);
+    }
+    return *this;
+}
+
+void NamedMutex::Release() {
+    // The lock file stays: removing it would let two holders lock two different files of one name.
+    if (lock_fd_ >= 0) {
+        ::close(std::exchange(lock_fd_, -1));
+        state_ = MutexState::Failed;
+    }
+}
+
+NamedMutex CreateMutex(std::string_view name) {
+    std::filesystem::path path;
+    try {
+        path = BusDir() / LockFileName(name);
+    } catch (const BusError& error) {
+        platform::log::Error(error.what());
+        return NamedMutex(MutexState::Failed, -1);
+    }
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+        platform::log::Writef(platform::log::Level::Error, "cannot open mutex %s: %s", path.c_str(),
+                              std::strerror(errno));
+        return NamedMutex(MutexState::Failed, -1);
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const bool is_held_elsewhere = errno == EWOULDBLOCK;
+        ::close(fd);
+        return NamedMutex(is_held_elsewhere ? MutexState::AlreadyExists : MutexState::Failed, -1);
+    }
+    return NamedMutex(MutexState::Held, fd);
+}
+
+}  // namespace platform::bus
