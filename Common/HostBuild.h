@@ -13,7 +13,11 @@ inline HostBuild& HostBuildSlot() {
 }
 }  // namespace detail
 
-inline void SetHostBuild(HostBuild build) { detail::HostBuildSlot() = build; }
-inline HostBuild CurrentHostBuild() { return detail::HostBuildSlot(); }
+inline void SetHostBuild(HostBuild build) {
+    detail::HostBuildSlot() = build;
+}
+inline HostBuild CurrentHostBuild() {
+    return detail::HostBuildSlot();
+}
 
 }  // namespace common

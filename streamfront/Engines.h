@@ -14,7 +14,7 @@ namespace streamfront {
 
 // TDxgiPusherThread and TPusherThread: the two desktop pushers; the version rule picks one per command.
 class DesktopPushers {
-public:
+  public:
     virtual ~DesktopPushers() = default;
     // Creates the pusher when none runs and keeps exactly these targets; an empty set keeps it idle.
     virtual void DxgiSetTargets(const std::string& device, const std::set<std::string>& urls, int width,
@@ -26,7 +26,7 @@ public:
 
 // The built-in RTSP server: StartRtspServer and StopRtspServer.
 class RtspServerControl {
-public:
+  public:
     virtual ~RtspServerControl() = default;
     virtual void StartRtspServer() = 0;
     virtual void StopRtspServer() = 0;
@@ -34,7 +34,7 @@ public:
 
 // The receiver's identity: StartReceiver and MakeProjectionCode.
 class ReceiverControl {
-public:
+  public:
     virtual ~ReceiverControl() = default;
     // name is 8-bit text; sets ProjectionCode to code and (re)starts the mirroring receiver.
     virtual void StartReceiver(const std::string& name, int width, int height, const QString& code) = 0;

@@ -28,7 +28,7 @@ struct LiveStartArgs {
 };
 
 class LiveControl {
-public:
+  public:
     virtual ~LiveControl() = default;
     // Builds the pusher when none exists; does nothing at all while one exists (also while it tears down).
     virtual void Start(const LiveStartArgs& args, std::shared_ptr<TLiveStatusNotify> notify) = 0;

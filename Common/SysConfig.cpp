@@ -1,0 +1,148 @@
+#include "Common/SysConfig.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QStringList>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+#include "Common/DelimitedText.h"
+#include "Common/Exception.h"
+
+namespace common {
+
+std::unique_ptr<TSysConfig> SysConfig;
+
+namespace {
+
+struct NumberField {
+    const char* attribute;
+    std::int32_t TSysConfig::*field;
+};
+
+// The number attributes in the order the file keeps them.
+constexpr NumberField NUMBER_FIELDS[] = {
+    {"maxWidth", &TSysConfig::MaxWidth}, {"maxHeight", &TSysConfig::MaxHeight},
+    {"bkg", &TSysConfig::Bkg},           {"penColor", &TSysConfig::PenColor},
+    {"penWidth", &TSysConfig::PenWidth}, {"penModel", &TSysConfig::PenModel},
+    {"gridType", &TSysConfig::GridType}, {"gridSize", &TSysConfig::GridSize},
+};
+
+QString ReaderError(const QXmlStreamReader& reader) {
+    return QStringLiteral("KvSys.bin is no valid XML: %1 (line %2, column %3)")
+        .arg(reader.errorString())
+        .arg(reader.lineNumber())
+        .arg(reader.columnNumber());
+}
+
+// XML 1.0 cannot carry these characters at all, not even as character references.
+bool IsXmlCharacter(char32_t c) {
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
+           (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+bool IsXmlText(const QString& text) {
+    for (char32_t c : text.toUcs4()) {
+        if (!IsXmlCharacter(c)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+TSysConfig::TSysConfig() = default;
+
+TSysConfig::TSysConfig(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw Exception(QStringLiteral("Cannot open %1: %2").arg(path, file.errorString()));
+    }
+    ReadXml(file.readAll());
+}
+
+TSysConfig::~TSysConfig() = default;
+
+void TSysConfig::ReadXml(const QByteArray& xml) {
+    *this = TSysConfig();
+    QXmlStreamReader reader(xml);
+    while (!reader.atEnd() && !reader.isStartElement()) {
+        reader.readNext();
+    }
+    if (!reader.isStartElement()) {
+        throw Exception(reader.hasError() ? ReaderError(reader)
+                                          : QStringLiteral("KvSys.bin has no root element"));
+    }
+    // Copies: the reader's views die with its next token.
+    QXmlStreamAttributes attributes = reader.attributes();
+    while (!reader.atEnd()) {
+        reader.readNext();
+    }
+    if (reader.hasError()) {
+        throw Exception(ReaderError(reader));
+    }
+
+    if (!attributes.hasAttribute(QStringLiteral("dispayIds"))) {
+        throw Exception(QStringLiteral("KvSys.bin: the attribute \"dispayIds\" is missing"));
+    }
+    const QString ids = attributes.value(QStringLiteral("dispayIds")).toString();
+    if (ids != QLatin1String("0") && !ids.isEmpty()) {
+        for (const QString& id : SplitDelimitedText(ids)) {
+            DisplayIds.insert(id);
+        }
+    }
+    IsSimple = attributes.value(QStringLiteral("isSimple")) == QLatin1String("true");
+    HasTeam = attributes.value(QStringLiteral("hasTeam")) == QLatin1String("true");
+    for (const NumberField& number : NUMBER_FIELDS) {
+        const QString name = QString::fromLatin1(number.attribute);
+        if (!attributes.hasAttribute(name)) {
+            continue;
+        }
+        const QString value = attributes.value(name).toString();
+        bool ok = false;
+        const int converted = value.toInt(&ok, 10);
+        if (!ok) {
+            throw Exception(
+                QStringLiteral("KvSys.bin: '%1' is not a valid integer value for \"%2\"").arg(value, name));
+        }
+        this->*number.field = converted;
+    }
+}
+
+QByteArray TSysConfig::ToXml() const {
+    const QStringList ids(DisplayIds.begin(), DisplayIds.end());
+    for (const QString& id : ids) {
+        if (!IsXmlText(id)) {
+            throw Exception(QStringLiteral("KvSys.bin cannot hold the display name \"%1\"").arg(id));
+        }
+    }
+    QByteArray root;
+    QXmlStreamWriter writer(&root);
+    writer.writeStartElement(QStringLiteral("kv"));
+    writer.writeAttribute(QStringLiteral("dispayIds"), JoinDelimitedText(ids));
+    writer.writeAttribute(QStringLiteral("isSimple"),
+                          IsSimple ? QStringLiteral("true") : QStringLiteral("false"));
+    writer.writeAttribute(QStringLiteral("hasTeam"),
+                          HasTeam ? QStringLiteral("true") : QStringLiteral("false"));
+    for (const NumberField& number : NUMBER_FIELDS) {
+        writer.writeAttribute(QString::fromLatin1(number.attribute), QString::number(this->*number.field));
+    }
+    writer.writeEndElement();
+    if (writer.hasError()) {
+        throw Exception(QStringLiteral("KvSys.bin could not be built"));
+    }
+    // The declaration by hand: the writer's own would add an encoding.
+    return "<?xml version=\"1.0\"?>\n" + root + '\n';
+}
+
+void TSysConfig::SaveToFile(const QString& path) const {
+    const QByteArray xml = ToXml();
+    // Written beside the old file and renamed over it, so a failed save leaves the old one intact.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(xml) != xml.size() || !file.commit()) {
+        throw Exception(QStringLiteral("Cannot save %1: %2").arg(path, file.errorString()));
+    }
+}
+
+}  // namespace common
