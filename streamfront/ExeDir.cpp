@@ -12,7 +12,7 @@ std::string ExeDirOf(const std::string& program_path) {
     std::string folder = program_path.substr(0, program_path.rfind('/') + 1);
     // First occurrence each time, searching again from the start: "/././" collapses fully.
     for (std::size_t at = folder.find("/./"); at != std::string::npos; at = folder.find("/./"))
-        folder.replace(at, 3, "/");
+        folder.erase(at + 1, 2);  // "/./" -> "/"
     return folder;
 }
 

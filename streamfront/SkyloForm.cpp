@@ -47,13 +47,20 @@ TSkyloForm::~TSkyloForm() {
 void TSkyloForm::CreateEndpoint() {
     endpoint_ = std::make_unique<platform::bus::Endpoint>(kSkyloFormClass, kSkyloFormCaption);
     endpoint_->SetMessageHandler([this](std::uint32_t msg, WPARAM w_param, LPARAM l_param) {
-        TMessage message{.Msg = msg, .WParam = w_param, .LParam = l_param};
+        TMessage message;
+        message.Msg = msg;
+        message.WParam = w_param;
+        message.LParam = l_param;
         CustomWndProc(message);
         return message.Result;
     });
     endpoint_->SetCopyDataHandler([this](WPARAM w_param, platform::bus::ULONG_PTR dw_data,
                                          std::span<const std::uint8_t> bytes) {
-        TMessage message{.Msg = WM_COPYDATA, .WParam = w_param, .CopyDataTag = dw_data, .CopyData = bytes};
+        TMessage message;
+        message.Msg = WM_COPYDATA;
+        message.WParam = w_param;
+        message.CopyDataTag = dw_data;
+        message.CopyData = bytes;
         CustomWndProc(message);
         return message.Result;
     });

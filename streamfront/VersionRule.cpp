@@ -3,9 +3,7 @@
 namespace streamfront {
 
 float SystemVersion() {
-    constexpr float kMajor = 10.0f;
-    constexpr float kMinor = 0.0f;
-    return kMajor + kMinor / 10.0f;
+    return 10.0f;  // this system stands for Windows 10 and later
 }
 
 bool UseDxgiPusher(float version) {

@@ -141,7 +141,8 @@ void InitAudioMixer(TAudioMixer& mixer, const AVCodecContext& micDecoder, float 
         MakeOpenEnd("vol0", mixer.MicVolumeFilter, source_ends));
     std::unique_ptr<AVFilterInOut, InOutDeleter> inputs(MakeOpenEnd("out", mixer.Sink, nullptr));
     // One source passes through "anull" (an audio graph cannot hold the video "null").
-    const char* graph_text = mixer.SysVolumeFilter != nullptr ? "[vol0][vol1]amix=inputs=2[out]" : "anull";
+    const char* graph_text =
+        mixer.SysVolumeFilter != nullptr ? "[vol0][vol1]amix=inputs=2[out]" : "[vol0]anull[out]";
     AVFilterInOut* inputs_raw = inputs.release();
     AVFilterInOut* outputs_raw = outputs.release();
     const int parsed = avfilter_graph_parse_ptr(mixer.Graph, graph_text, &inputs_raw, &outputs_raw, nullptr);

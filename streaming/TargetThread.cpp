@@ -329,7 +329,10 @@ bool TTargetThread::PushChunk(AVFilterContext* source, const AVCodecContext& dec
                                decoder.sample_fmt);
     }
     frame->pts = AV_NOPTS_VALUE;
-    return av_buffersrc_add_frame_flags(source, frame.get(), AV_BUFFERSRC_FLAG_KEEP_REF) >= 0;
+    // PUSH runs the graph on the new input at once: the pull below asks for nothing, it only takes what the
+    // graph already holds.
+    return av_buffersrc_add_frame_flags(source, frame.get(),
+                                        AV_BUFFERSRC_FLAG_KEEP_REF | AV_BUFFERSRC_FLAG_PUSH) >= 0;
 }
 
 bool TTargetThread::AudioStep(AVPacket& packet) {

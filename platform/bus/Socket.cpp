@@ -28,6 +28,18 @@ bool FillAddress(const std::filesystem::path& path, sockaddr_un& address) {
     return true;
 }
 
+// A fresh non-blocking socket and the address of path.
+std::optional<UniqueFd> SocketFor(const std::filesystem::path& path, sockaddr_un& address) {
+    if (!FillAddress(path, address)) {
+        return std::nullopt;
+    }
+    UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    if (!fd.IsValid()) {
+        return std::nullopt;
+    }
+    return fd;
+}
+
 }  // namespace
 
 bool PeerIsOurUser(int fd) {
@@ -41,16 +53,13 @@ bool PeerIsOurUser(int fd) {
 
 std::optional<UniqueFd> ListenAt(const std::filesystem::path& path) {
     sockaddr_un address{};
-    if (!FillAddress(path, address)) {
-        return std::nullopt;
-    }
-    UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
-    if (!fd.IsValid()) {
+    std::optional<UniqueFd> fd = SocketFor(path, address);
+    if (!fd) {
         return std::nullopt;
     }
     ::unlink(path.c_str());
-    if (::bind(fd.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 ||
-        ::chmod(path.c_str(), 0600) != 0 || ::listen(fd.Get(), kListenBacklog) != 0) {
+    if (::bind(fd->Get(), reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 ||
+        ::chmod(path.c_str(), 0600) != 0 || ::listen(fd->Get(), kListenBacklog) != 0) {
         return std::nullopt;
     }
     return fd;
@@ -58,17 +67,14 @@ std::optional<UniqueFd> ListenAt(const std::filesystem::path& path) {
 
 std::optional<UniqueFd> ConnectTo(const std::filesystem::path& path) {
     sockaddr_un address{};
-    if (!FillAddress(path, address)) {
+    std::optional<UniqueFd> fd = SocketFor(path, address);
+    if (!fd) {
         return std::nullopt;
     }
-    UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
-    if (!fd.IsValid()) {
+    if (::connect(fd->Get(), reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
         return std::nullopt;
     }
-    if (::connect(fd.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
-        return std::nullopt;
-    }
-    if (!PeerIsOurUser(fd.Get())) {
+    if (!PeerIsOurUser(fd->Get())) {
         platform::log::Writef(platform::log::Level::Warning, "bus endpoint %s belongs to another user",
                               path.c_str());
         return std::nullopt;

@@ -59,7 +59,7 @@ class X11Session {
     xcb_atom_t Atom(const char* name) const {
         Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
             c(), xcb_intern_atom(c(), 1, static_cast<uint16_t>(std::string(name).size()), name), nullptr));
-        return reply ? reply->atom : XCB_ATOM_NONE;
+        return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
     }
 
     std::string AtomName(xcb_atom_t atom) const {

@@ -116,9 +116,12 @@ bool ProcessHandle::Terminate(int exit_code) {
     return true;
 }
 
-std::optional<ProcessHandle> Start(const std::filesystem::path& path,
-                                   const std::filesystem::path& working_dir,
-                                   const std::vector<std::string>& arguments) {
+namespace {
+
+// Spawns path in its folder; a detached child gets its own session and /dev/null as its standard streams.
+// Returns the pid, or -1 after logging why not.
+pid_t Spawn(const std::filesystem::path& path, const std::filesystem::path& working_dir,
+            const std::vector<std::string>& arguments, bool is_detached) {
     std::vector<std::string> storage;
     std::vector<char*> argv = ArgumentVector(path, arguments, storage);
     const std::filesystem::path folder = FolderFor(path, working_dir);
@@ -128,12 +131,35 @@ std::optional<ProcessHandle> Start(const std::filesystem::path& path,
     if (!folder.empty()) {
         posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     }
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    if (is_detached) {
+        for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+            posix_spawn_file_actions_addopen(&actions, fd, "/dev/null",
+                                             fd == STDIN_FILENO ? O_RDONLY : O_WRONLY, 0);
+        }
+        // Its own session: our terminal, our process group and our end do not reach it.
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+    }
     pid_t pid = -1;
-    const int error = ::posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ);
+    const int error = ::posix_spawn(&pid, path.c_str(), &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (error != 0) {
         platform::log::Writef(platform::log::Level::Error, "cannot start %s: %s", path.c_str(),
                               std::strerror(error));
+        return -1;
+    }
+    return pid;
+}
+
+}  // namespace
+
+std::optional<ProcessHandle> Start(const std::filesystem::path& path,
+                                   const std::filesystem::path& working_dir,
+                                   const std::vector<std::string>& arguments) {
+    const pid_t pid = Spawn(path, working_dir, arguments, false);
+    if (pid < 0) {
         return std::nullopt;
     }
     // The child is not reaped before this, so its pid cannot have been reused yet.
@@ -151,33 +177,7 @@ std::optional<ProcessHandle> Start(const std::filesystem::path& path,
 
 bool StartDetached(const std::filesystem::path& path, const std::filesystem::path& working_dir,
                    const std::vector<std::string>& arguments) {
-    std::vector<std::string> storage;
-    std::vector<char*> argv = ArgumentVector(path, arguments, storage);
-    const std::filesystem::path folder = FolderFor(path, working_dir);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (!folder.empty()) {
-        posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-    }
-    for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
-        posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY,
-                                         0);
-    }
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    // Its own session: our terminal, our process group and our end do not reach it.
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
-    pid_t pid = -1;
-    const int error = ::posix_spawn(&pid, path.c_str(), &actions, &attributes, argv.data(), environ);
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
-    if (error != 0) {
-        platform::log::Writef(platform::log::Level::Error, "cannot start %s: %s", path.c_str(),
-                              std::strerror(error));
-        return false;
-    }
-    return true;
+    return Spawn(path, working_dir, arguments, true) >= 0;
 }
 
 }  // namespace platform::process

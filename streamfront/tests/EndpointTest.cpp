@@ -13,6 +13,7 @@
 #include "BusTestSupport.h"
 #include "FakeEngines.h"
 #include "PulseTestServer.h"
+#include "PushTargetCases.h"
 #include "platform/bus/QtBus.h"
 #include "platform/displays/FakeDisplays.h"
 #include "streamfront/MicDeviceName.h"
@@ -339,23 +340,11 @@ TEST_F(SkyloEndpoint, LivePusherReportsReachQorRoomAsValidJson) {
 }
 
 TEST_F(SkyloEndpoint, PushTargetsGoToTheDxgiPusherWithTheCappedSize) {
-    struct Case {
-        const char* payload;
-        std::string device;
-        std::set<std::string> urls;
-    };
-    const Case cases[] = {
-        {R"(["TEACH2","rtsp://127.0.0.1:8554/a","rtsp://127.0.0.1:8554/a"])",
-         "TEACH2",
-         {"rtsp://127.0.0.1:8554/a"}},
-        {R"(["RTSP://127.0.0.1/a","rtsp://127.0.0.1/b"])", "RTSP://127.0.0.1/a", {"rtsp://127.0.0.1/b"}},
-        {R"(["TEACH1","TEACH2"])", "TEACH2", {}},
-        {"[]", "", {}},
-    };
-    for (const Case& c : cases)
+    const std::vector<testing::PushTargetCase>& cases = testing::kPushTargetCases;
+    for (const testing::PushTargetCase& c : cases)
         EXPECT_EQ(Copy(SKYLO_COPY_PUSH_TARGETS, QString::fromUtf8(c.payload)), 1) << c.payload;
-    ASSERT_EQ(fakes_.pushers->calls.size(), std::size(cases));
-    for (std::size_t i = 0; i < std::size(cases); ++i) {
+    ASSERT_EQ(fakes_.pushers->calls.size(), cases.size());
+    for (std::size_t i = 0; i < cases.size(); ++i) {
         const testing::PusherCall& call = fakes_.pushers->calls[i];
         EXPECT_EQ(call.kind, "dxgi-set");
         EXPECT_EQ(call.device, cases[i].device) << cases[i].payload;
@@ -366,7 +355,7 @@ TEST_F(SkyloEndpoint, PushTargetsGoToTheDxgiPusherWithTheCappedSize) {
 
     for (const char* bad : {R"({"a":"rtsp://x"})", R"(["TEACH1",{}])", "not json"})
         EXPECT_EQ(Copy(SKYLO_COPY_PUSH_TARGETS, QString::fromUtf8(bad)), 0) << bad;
-    EXPECT_EQ(fakes_.pushers->calls.size(), std::size(cases));
+    EXPECT_EQ(fakes_.pushers->calls.size(), cases.size());
 }
 
 TEST_F(SkyloEndpoint, AllowListAddsAndRenamesButNeverRemoves) {

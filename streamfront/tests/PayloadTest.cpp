@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QJsonDocument>
 
+#include "PushTargetCases.h"
 #include "streamfront/CommandPayload.h"
 #include "streamfront/LiveStartCommand.h"
 #include "streamfront/PushTargets.h"
@@ -99,22 +100,7 @@ TEST(RecordingPath, JoinsFolderAndLocalMinute) {
 }
 
 TEST(ParsePushTargets, SplitsTargetsFromTheDisplayDevice) {
-    struct Case {
-        const char* payload;
-        std::string device;
-        std::set<std::string> urls;
-    };
-    const Case cases[] = {
-        {R"(["TEACH2","rtsp://127.0.0.1:8554/a","rtsp://127.0.0.1:8554/a"])",
-         "TEACH2",
-         {"rtsp://127.0.0.1:8554/a"}},
-        {R"(["RTSP://127.0.0.1/a"])", "RTSP://127.0.0.1/a", {}},
-        {R"(["TEACH1","rtsp://127.0.0.1/b","TEACH2"])", "TEACH2", {"rtsp://127.0.0.1/b"}},
-        {R"(["rtsp"])", "", {"rtsp"}},
-        {R"(["rts"])", "rts", {}},
-        {R"([])", "", {}},
-    };
-    for (const Case& c : cases) {
+    for (const testing::PushTargetCase& c : testing::kPushTargetCases) {
         const PushTargets targets = ParsePushTargets(QString::fromUtf8(c.payload));
         EXPECT_EQ(targets.device, c.device) << c.payload;
         EXPECT_EQ(targets.urls, c.urls) << c.payload;

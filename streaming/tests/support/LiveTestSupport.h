@@ -88,3 +88,25 @@ class NginxRtmp {
 };
 
 }  // namespace streaming::testing
+
+namespace streaming::testing {
+
+// The first audio stream of a media file decoded to mono float samples (channels averaged), with its rate.
+struct DecodedAudio {
+    std::vector<float> samples;
+    int sample_rate = 0;
+};
+DecodedAudio DecodeAudio(const std::string& path);
+// Root mean square of samples in [from_s, to_s).
+double RmsBetween(const DecodedAudio& audio, double from_s, double to_s);
+// Power of one frequency in [from_s, to_s) (Goertzel), relative to the window's length.
+double TonePower(const std::vector<float>& samples, int sample_rate, double frequency_hz);
+
+// The "duration" and "filesize" numbers of an FLV file's onMetaData; the trailer fills them in.
+struct FlvMetadata {
+    double duration = -1;
+    double file_size = -1;
+};
+FlvMetadata ReadFlvMetadata(const QString& path);
+
+}  // namespace streaming::testing
