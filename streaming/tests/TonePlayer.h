@@ -1,10 +1,12 @@
 #pragma once
 // Plays a steady sine tone into a sound server's sink through ffmpeg, so that the sink's monitor and the
-// sources remapped over it carry sound. Stopped by its own pid.
+// sources remapped over it carry sound. The player inherits PULSE_SERVER, so it plays into the test's own
+// server; it is stopped through its own process handle.
 
-#include <sys/types.h>
-
+#include <optional>
 #include <string>
+
+#include "platform/process/Process.h"
 
 namespace streaming::testing {
 
@@ -15,10 +17,10 @@ class TonePlayer {
     TonePlayer(const TonePlayer&) = delete;
     TonePlayer& operator=(const TonePlayer&) = delete;
 
-    bool IsRunning() const { return pid_ > 0; }
+    bool IsRunning() { return player_ && player_->IsRunning(); }
 
   private:
-    pid_t pid_ = -1;
+    std::optional<platform::process::ProcessHandle> player_;
 };
 
 }  // namespace streaming::testing
