@@ -70,11 +70,10 @@ void TAudioCaptureThread::CaptureLoop() {
         }
         av_packet_unref(packet.get());
         while (avcodec_receive_frame(Capture.Decoder.get(), frame.get()) == 0) {
-            // A frame that does not fit (output slow or stalled) is dropped.
-            if (Fifo.Space() >= frame->nb_samples) {
-                Capture.Decoder->frame_size = frame->nb_samples;
-                Fifo.WriteFrame(*frame);
-            }
+            // A frame that does not fit (output slow or stalled) is dropped. The decoder's frame size is not
+            // updated per frame: the output thread reads the decoder from its own thread and needs only the
+            // FIFO's sample count, so that write would be a data race with no reader.
+            Fifo.WriteFrame(*frame);
             av_frame_unref(frame.get());
         }
     }

@@ -93,7 +93,6 @@ TEST_F(AudioWorkersTest, EachWorkerQueuesTheToneItHears) {
         EXPECT_TRUE(WaitUntil(
             [&] { return worker->Fifo.Size() >= tenth && LoudestQueuedSample(*worker, tenth) > 1000; },
             kWaitMs));
-        EXPECT_GT(decoder.frame_size, 0);  // the sample count of the last queued frame
     }
 }
 
