@@ -6,6 +6,10 @@
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
+    // CTest lists the cases before it runs them, outside any window system: listing needs no application.
+    if (GTEST_FLAG_GET(list_tests)) {
+        return RUN_ALL_TESTS();
+    }
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }
