@@ -8,17 +8,18 @@ namespace streaming {
 
 namespace {
 
-struct PlaneShape {
-    int row_bytes = 0;
-    int rows = 0;
-};
-
-// Y at full size, U and V at half size rounded up, as FFmpeg lays out YUV420P.
-PlaneShape ShapeOf(int plane, int width, int height) {
-    if (plane == 0) {
-        return {width, height};
+// Calls row(data, bytes) for every row of the Y, U and V planes in order, each as wide as its plane (U and V
+// at half size rounded up, as FFmpeg lays out YUV420P).
+template <typename RowFunction>
+void ForEachRow(const AVFrame& picture, RowFunction row_function) {
+    for (int plane = 0; plane < 3; ++plane) {
+        const int row_bytes = plane == 0 ? picture.width : (picture.width + 1) / 2;
+        const int rows = plane == 0 ? picture.height : (picture.height + 1) / 2;
+        for (int row = 0; row < rows; ++row) {
+            row_function(picture.data[plane] + static_cast<std::ptrdiff_t>(row) * picture.linesize[plane],
+                         static_cast<std::size_t>(row_bytes));
+        }
     }
-    return {(width + 1) / 2, (height + 1) / 2};
 }
 
 }  // namespace
@@ -44,14 +45,7 @@ bool TPictureFifo::WritePicture(const AVFrame& picture) {
     if (Fifo == nullptr || picture_bytes == 0 || av_fifo_can_write(Fifo) < picture_bytes) {
         return false;
     }
-    for (int plane = 0; plane < 3; ++plane) {
-        const PlaneShape shape = ShapeOf(plane, picture.width, picture.height);
-        for (int row = 0; row < shape.rows; ++row) {
-            av_fifo_write(Fifo,
-                          picture.data[plane] + static_cast<std::ptrdiff_t>(row) * picture.linesize[plane],
-                          static_cast<std::size_t>(shape.row_bytes));
-        }
-    }
+    ForEachRow(picture, [this](std::uint8_t* row, std::size_t bytes) { av_fifo_write(Fifo, row, bytes); });
     return true;
 }
 
@@ -61,14 +55,7 @@ bool TPictureFifo::ReadPicture(AVFrame& picture) {
     if (Fifo == nullptr || picture_bytes == 0 || av_fifo_can_read(Fifo) < picture_bytes) {
         return false;
     }
-    for (int plane = 0; plane < 3; ++plane) {
-        const PlaneShape shape = ShapeOf(plane, picture.width, picture.height);
-        for (int row = 0; row < shape.rows; ++row) {
-            av_fifo_read(Fifo,
-                         picture.data[plane] + static_cast<std::ptrdiff_t>(row) * picture.linesize[plane],
-                         static_cast<std::size_t>(shape.row_bytes));
-        }
-    }
+    ForEachRow(picture, [this](std::uint8_t* row, std::size_t bytes) { av_fifo_read(Fifo, row, bytes); });
     return true;
 }
 

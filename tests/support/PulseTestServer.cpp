@@ -2,7 +2,9 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <chrono>
@@ -56,6 +58,19 @@ bool WaitForExit(pid_t pid, int timeout_ms) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return false;
+}
+
+// The server listens on its socket (the file alone appears before it listens).
+bool AcceptsConnections(const std::string& socket_path) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    socket_path.copy(address.sun_path, sizeof(address.sun_path) - 1);
+    const bool connected = connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+    close(fd);
+    return connected;
 }
 
 }  // namespace
@@ -122,7 +137,7 @@ PulseTestServer::PulseTestServer(std::vector<std::string> microphone_description
     pid_ = pid;
 
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartTimeoutMs);
-    while (!std::filesystem::exists(socket)) {
+    while (!AcceptsConnections(socket)) {
         int status = 0;
         const bool exited = waitpid(pid_, &status, WNOHANG) == pid_;
         if (exited || std::chrono::steady_clock::now() > deadline) {

@@ -1,0 +1,157 @@
+// Replay speed of the board's ink: a full page replay (undo and page changes must feel instant, goal
+// under 100 ms) and one live stroke segment (ink must follow the pen within a 60 Hz frame, goal well
+// under 1 ms).
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+
+#include "Board/BoardResources.h"
+#include "Board/PageBackground.h"
+#include "Board/PenStamps.h"
+#include "Board/RenderOperation.h"
+
+namespace {
+
+constexpr int kCanvasWidth = 1920;
+constexpr int kCanvasHeight = 1080;
+constexpr int kStrokes = 1000;
+constexpr int kPointsPerStroke = 100;
+
+void LoadResourcesOnce() {
+    static const bool loaded = [] {
+        static QTemporaryDir temp_root;
+        setenv("TMPDIR", temp_root.path().toLocal8Bit().constData(), 1);
+        board::InitBoardResources();
+        board::CompleteBoardResources();
+        board::BoardMaxWidth = kCanvasWidth;
+        board::BoardMaxHeight = kCanvasHeight;
+        return true;
+    }();
+    (void)loaded;
+}
+
+// A wandering stroke of 100 samples about 4 pixels and 8 ms apart; deterministic from its number.
+std::unique_ptr<board::TOperation> Stroke(int number) {
+    auto stroke = std::make_unique<board::TOperation>();
+    stroke->Kind = number % 2 == 0 ? board::kSoftPen : board::kHardPen;
+    stroke->Thickness = 3 * (1 + number % 3);
+    stroke->Color = (number / 50) % board::kPenColorCount;
+    double x = 100 + (number * 137) % (kCanvasWidth - 400);
+    double y = 100 + (number * 71) % (kCanvasHeight - 300);
+    double heading = number * 0.7;
+    for (int i = 0; i < kPointsPerStroke; ++i) {
+        board::TOperationPoint point;
+        point.Stamp = static_cast<uint32_t>(i * 8 + (i % 5));
+        point.X = static_cast<int>(x);
+        point.Y = static_cast<int>(y);
+        stroke->AppendPoint(point);
+        heading += 0.08 * std::sin(i * 0.3 + number);
+        x += 4 * std::cos(heading);
+        y += 4 * std::sin(heading);
+    }
+    return stroke;
+}
+
+std::unique_ptr<board::TOperation> RectErase(int number) {
+    auto erase = std::make_unique<board::TOperation>();
+    erase->Kind = board::kRectErase;
+    for (int i = 0; i < 20; ++i) {
+        board::TOperationPoint square;
+        square.X = 200 + number * 150 + i * 10;
+        square.Y = 300 + i * 5;
+        square.X2 = square.X + 40;
+        square.Y2 = square.Y + 40;
+        erase->AppendPoint(square);
+    }
+    return erase;
+}
+
+std::unique_ptr<board::TOperation> LassoErase(int number) {
+    auto lasso = std::make_unique<board::TOperation>();
+    lasso->Kind = board::kLassoErase;
+    for (int i = 0; i < 30; ++i) {
+        const double angle = i * 2 * M_PI / 30;
+        board::TOperationPoint point;
+        point.X = static_cast<int>(400 + number * 300 + 120 * std::cos(angle));
+        point.Y = static_cast<int>(600 + 90 * std::sin(angle));
+        lasso->AppendPoint(point);
+    }
+    return lasso;
+}
+
+std::unique_ptr<board::TPage> BusyPage() {
+    auto page = std::make_unique<board::TPage>("", 0, board::kGridTian, board::kBackgroundGreen);
+    for (int i = 0; i < kStrokes; ++i) {
+        page->AppendOperation(Stroke(i));
+        if (i % 200 == 199) {
+            page->AppendOperation(RectErase(i / 200));
+            page->AppendOperation(LassoErase(i / 200));
+        }
+    }
+    return page;
+}
+
+void BM_FullPageReplay(benchmark::State& state) {
+    LoadResourcesOnce();
+    const std::unique_ptr<board::TPage> page = BusyPage();
+    const QImage background = board::BuildDisplayBackground(*page, QSize(kCanvasWidth, kCanvasHeight));
+    QImage ink(kCanvasWidth, kCanvasHeight, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        board::ReplayPage(*page, background, ink);
+        benchmark::DoNotOptimize(ink.constBits());
+    }
+    state.counters["operations"] = static_cast<double>(page->Operations.size());
+}
+BENCHMARK(BM_FullPageReplay)->Unit(benchmark::kMillisecond);
+
+// One pointer-move step of the soft pen: stamps along 6 pixels at the widest stamp of a 9-pixel pen.
+void BM_LiveSoftSegment(benchmark::State& state) {
+    LoadResourcesOnce();
+    board::SetPenColor(1);
+    QImage ink(kCanvasWidth, kCanvasHeight, QImage::Format_ARGB32_Premultiplied);
+    ink.fill(Qt::transparent);
+    board::TOperationPoint from;
+    from.X = 900;
+    from.Y = 500;
+    board::TOperationPoint to = from;
+    to.X += 5;
+    to.Y += 3;
+    for (auto _ : state) {
+        board::DrawStampLine(ink, from, to, 18);
+        benchmark::DoNotOptimize(ink.constBits());
+    }
+}
+BENCHMARK(BM_LiveSoftSegment)->Unit(benchmark::kMicrosecond);
+
+// One pointer-move step of the hard pen, replayed as a two-point operation.
+void BM_LiveHardSegment(benchmark::State& state) {
+    LoadResourcesOnce();
+    QImage ink(kCanvasWidth, kCanvasHeight, QImage::Format_ARGB32_Premultiplied);
+    ink.fill(Qt::transparent);
+    board::TOperation segment;
+    segment.Kind = board::kHardPen;
+    segment.Thickness = 9;
+    board::TOperationPoint point;
+    point.X = 900;
+    point.Y = 500;
+    segment.AppendPoint(point);
+    point.X += 5;
+    point.Y += 3;
+    segment.AppendPoint(point);
+    const QImage no_background;
+    for (auto _ : state) {
+        board::RenderOperation(no_background, ink, segment);
+        benchmark::DoNotOptimize(ink.constBits());
+    }
+}
+BENCHMARK(BM_LiveHardSegment)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
