@@ -2,11 +2,10 @@
 // server carrying a tone, through the pusher with the real capture workers, checked with ffprobe/ffmpeg.
 #include <gtest/gtest.h>
 
-#include <QProcess>
-#include <QRegularExpression>
 #include <cstdlib>
 
 #include "PulseTestServer.h"
+#include "RecordingChecks.h"
 #include "TonePlayer.h"
 #include "platform/capture/tests/TestWindows.h"
 #include "streaming/CaptureWorkerFactory.h"
@@ -23,46 +22,6 @@ using platform::capture::testing::SolidWindow;
 
 constexpr std::uint32_t kLight = 0xF0F0F0;
 constexpr std::uint32_t kDark = 0x101010;
-
-// Mean luma of one picture of the file, shrunk to 16 x 9 (left and right halves apart).
-struct Luma {
-    double left = -1;
-    double right = -1;
-};
-Luma LumaOfPicture(const QString& path, const QStringList& position) {
-    QProcess ffmpeg;
-    QStringList arguments = {"-v", "error"};
-    arguments << position << QStringList{"-i", path,       "-frames:v", "1",    "-vf", "scale=16:9",
-                                         "-f", "rawvideo", "-pix_fmt",  "gray", "-"};
-    ffmpeg.start("ffmpeg", arguments);
-    if (!ffmpeg.waitForFinished(30000)) {
-        return {};
-    }
-    const QByteArray bytes = ffmpeg.readAllStandardOutput();
-    if (bytes.size() != 16 * 9) {
-        return {};
-    }
-    Luma luma{0, 0};
-    for (int y = 0; y < 9; ++y) {
-        for (int x = 0; x < 16; ++x) {
-            (x < 8 ? luma.left : luma.right) += static_cast<unsigned char>(bytes[y * 16 + x]) / 72.0;
-        }
-    }
-    return luma;
-}
-
-// volumedetect's mean volume of the file's sound in dB (silence is about -91).
-double MeanVolume(const QString& path) {
-    QProcess ffmpeg;
-    ffmpeg.start("ffmpeg",
-                 {"-v", "info", "-nostats", "-i", path, "-vn", "-af", "volumedetect", "-f", "null", "-"});
-    if (!ffmpeg.waitForFinished(30000)) {
-        return -1000;
-    }
-    const QString output = QString::fromUtf8(ffmpeg.readAllStandardError());
-    const QRegularExpressionMatch match = QRegularExpression("mean_volume: (-?[0-9.]+) dB").match(output);
-    return match.hasMatch() ? match.captured(1).toDouble() : -1000;
-}
 
 class LiveCaptureRecordingTest : public ::testing::Test {
   protected:
@@ -126,10 +85,10 @@ TEST_F(LiveCaptureRecordingTest, RecordsTheDisplayItIsToldWithMicrophoneAndSyste
     EXPECT_NEAR(probe["format"].toObject()["duration"].toString().toDouble(), 10.0, 1.0);
     EXPECT_GT(MeanVolume(path), -50.0) << "the tone is heard";
 
-    const Luma first = LumaOfPicture(path, {"-ss", "1"});
+    const PictureLuma first = LumaOfPicture(path, {"-ss", "1"});
     EXPECT_GT(first.left, 180) << "TEACH1 first";
     EXPECT_GT(first.right, 180);
-    const Luma last = LumaOfPicture(path, {"-sseof", "-1"});
+    const PictureLuma last = LumaOfPicture(path, {"-sseof", "-1"});
     EXPECT_LT(last.left, 60) << "TEACH2 after SetDevice";
     EXPECT_LT(last.right, 60);
 }
@@ -142,7 +101,7 @@ TEST_F(LiveCaptureRecordingTest, BelowWindows81TheWholeScreenIsRecorded) {
     const QJsonObject video = StreamOfType(Probe(path), "video");
     EXPECT_EQ(video["codec_name"].toString(), "h264");
     EXPECT_EQ(video["width"].toInt(), 1280);
-    const Luma picture = LumaOfPicture(path, {"-ss", "1"});
+    const PictureLuma picture = LumaOfPicture(path, {"-ss", "1"});
     EXPECT_GT(picture.left, 180) << "TEACH1 on the left";
     EXPECT_LT(picture.right, 60) << "TEACH2 on the right";
 }
