@@ -1,5 +1,5 @@
-// libFuzzer target for the team frame reader: any byte stream read as a sequence of requests must end in a
-// clean error or a well-formed request, and never leave a spool file behind.
+// libFuzzer target for the team frame reader (seeds in corpus/): any byte stream read as a sequence of
+// requests must end in a clean error or a well-formed request, and never leave a spool file behind.
 
 #include <unistd.h>
 
