@@ -1,29 +1,30 @@
-// The live pusher behind the endpoint's live commands. Until the live engine is linked into Skylo, a start
-// reports at once that there is no live module, so QorRoom shows a failure instead of a lesson that never
-// runs.
+// The live pusher behind the endpoint's live commands: each operation is TLivePusher's class-level one.
+// The capture workers come from the factory installed with TLivePusher::SetWorkerFactory.
 #include "streamfront/LiveControl.h"
+#include "streaming/LivePusher.h"
 
 namespace streamfront {
 
 namespace {
 
-class NoLivePusher : public LiveControl {
+class LivePusherControl : public LiveControl {
   public:
-    void Start(const LiveStartArgs&, std::shared_ptr<TLiveStatusNotify> notify) override {
-        if (notify)
-            notify->Invoke(-1, "live pusher not available");
+    void Start(const LiveStartArgs& args, std::shared_ptr<TLiveStatusNotify> notify) override {
+        streaming::TLivePusher::Start(args.os_version, args.device, args.url, args.record_path, args.width,
+                                      args.height, args.fps, args.gop, args.mic_name, args.mic_volume,
+                                      args.sys_volume, std::move(notify));
     }
-    void Stop() override {}
-    bool IsLive() override { return false; }
-    int SetDevice(const std::string&) override { return 0; }
-    void SetMicVolume(int) override {}
-    void SetSysVolume(int) override {}
+    void Stop() override { streaming::TLivePusher::Stop(); }
+    bool IsLive() override { return streaming::TLivePusher::IsLive(); }
+    int SetDevice(const std::string& device) override { return streaming::TLivePusher::SetDevice(device); }
+    void SetMicVolume(int volume) override { streaming::TLivePusher::SetMicVolume(volume); }
+    void SetSysVolume(int volume) override { streaming::TLivePusher::SetSysVolume(volume); }
 };
 
 }  // namespace
 
 std::unique_ptr<LiveControl> MakeLiveControl() {
-    return std::make_unique<NoLivePusher>();
+    return std::make_unique<LivePusherControl>();
 }
 
 }  // namespace streamfront
