@@ -1,7 +1,4 @@
 // The window functions against real windows of the headless session.
-#include <chrono>
-#include <thread>
-
 #include <gtest/gtest.h>
 
 #include "Common/Utils.h"
@@ -11,19 +8,12 @@
 namespace {
 
 using namespace common;
-using platform::x11::test_support::InHeadlessSession;
+using platform::x11::test_support::Eventually;
 using platform::x11::test_support::NetActiveWindow;
 using platform::x11::test_support::TestWindow;
 using platform::x11::test_support::TestWindowOptions;
 
-class WindowFunctionsX11 : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        if (!InHeadlessSession()) {
-            GTEST_SKIP() << "runs only inside tools/headless-session";
-        }
-    }
-};
+using WindowFunctionsX11 = platform::x11::test_support::HeadlessSessionTest;
 
 TestWindowOptions Coloured(std::uint32_t colour, int width, int height) {
     TestWindowOptions options;
@@ -79,14 +69,8 @@ TEST_F(WindowFunctionsX11, ForceForegroundMakesTheWindowActive) {
     ASSERT_TRUE(second.Show());
     for (const TestWindow* target : {&first, &second, &first}) {
         ForceForeground(target->id());
-        bool active = false;
-        for (int i = 0; i < 300 && !active; ++i) {
-            active = NetActiveWindow() == target->id();
-            if (!active) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
-        }
-        EXPECT_TRUE(active) << "window 0x" << std::hex << target->id();
+        EXPECT_TRUE(Eventually([&] { return NetActiveWindow() == target->id(); }))
+            << "window 0x" << std::hex << target->id();
     }
 }
 

@@ -1,17 +1,25 @@
 #include "platform/x11/Windows.h"
 
+#include <mutex>
 #include <utility>
 
 namespace platform::x11 {
 
 namespace {
 
+std::mutex& InstallLock() {
+    static std::mutex lock;
+    return lock;
+}
+
 std::unique_ptr<WindowSystem>& Installed() {
     static std::unique_ptr<WindowSystem> window_system;
     return window_system;
 }
 
+// The watchdog thread and the main thread may make the first call at the same time.
 WindowSystem& System() {
+    std::lock_guard guard(InstallLock());
     std::unique_ptr<WindowSystem>& installed = Installed();
     if (!installed) {
         installed = MakeX11WindowSystem();
@@ -37,6 +45,7 @@ WindowId FirstMatch(const std::vector<WindowId>& windows, const std::string& cla
 }  // namespace
 
 void SetWindowSystem(std::unique_ptr<WindowSystem> window_system) {
+    std::lock_guard guard(InstallLock());
     Installed() = std::move(window_system);
 }
 

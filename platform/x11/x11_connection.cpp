@@ -98,32 +98,47 @@ void Connection::DropPendingEvents() {
     }
 }
 
-xcb_keycode_t Connection::KeycodeOf(std::uint32_t keysym) {
-    const xcb_setup_t* setup = xcb_get_setup(c());
-    if (keysyms_.empty()) {
-        const int count = setup->max_keycode - setup->min_keycode + 1;
-        Reply<xcb_get_keyboard_mapping_reply_t> mapping(xcb_get_keyboard_mapping_reply(
-            c(), xcb_get_keyboard_mapping(c(), setup->min_keycode, static_cast<std::uint8_t>(count)),
-            nullptr));
-        if (!mapping) {
-            return 0;
-        }
-        const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(mapping.get());
-        keysyms_.assign(syms, syms + xcb_get_keyboard_mapping_keysyms_length(mapping.get()));
-        keysyms_per_keycode_ = mapping->keysyms_per_keycode;
+bool Connection::ReadKeyboardMapping() {
+    if (!keysyms_.empty()) {
+        return keysyms_per_keycode_ > 0;
     }
-    if (keysyms_per_keycode_ == 0) {
+    const xcb_setup_t* setup = xcb_get_setup(c());
+    const int count = setup->max_keycode - setup->min_keycode + 1;
+    Reply<xcb_get_keyboard_mapping_reply_t> mapping(xcb_get_keyboard_mapping_reply(
+        c(), xcb_get_keyboard_mapping(c(), setup->min_keycode, static_cast<std::uint8_t>(count)), nullptr));
+    if (!mapping) {
+        return false;
+    }
+    const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(mapping.get());
+    keysyms_.assign(syms, syms + xcb_get_keyboard_mapping_keysyms_length(mapping.get()));
+    keysyms_per_keycode_ = mapping->keysyms_per_keycode;
+    return keysyms_per_keycode_ > 0;
+}
+
+xcb_keycode_t Connection::KeycodeOf(std::uint32_t keysym) {
+    if (!ReadKeyboardMapping()) {
         return 0;
     }
+    const std::size_t per_keycode = static_cast<std::size_t>(keysyms_per_keycode_);
     // The first column is the unshifted symbol: prefer a key that gives the symbol without modifiers.
-    for (int column = 0; column < keysyms_per_keycode_; ++column) {
-        for (std::size_t row = 0; row * keysyms_per_keycode_ + column < keysyms_.size(); ++row) {
-            if (keysyms_[row * keysyms_per_keycode_ + column] == keysym) {
-                return static_cast<xcb_keycode_t>(setup->min_keycode + row);
+    for (std::size_t column = 0; column < per_keycode; ++column) {
+        for (std::size_t row = 0; row * per_keycode + column < keysyms_.size(); ++row) {
+            if (keysyms_[row * per_keycode + column] == keysym) {
+                return static_cast<xcb_keycode_t>(xcb_get_setup(c())->min_keycode + row);
             }
         }
     }
     return 0;
+}
+
+std::uint32_t Connection::KeysymOf(xcb_keycode_t keycode) {
+    const int min_keycode = xcb_get_setup(c())->min_keycode;
+    if (!ReadKeyboardMapping() || keycode < min_keycode) {
+        return 0;
+    }
+    const std::size_t at =
+        static_cast<std::size_t>(keycode - min_keycode) * static_cast<std::size_t>(keysyms_per_keycode_);
+    return at < keysyms_.size() ? keysyms_[at] : 0;
 }
 
 Connection* ThreadConnection() {

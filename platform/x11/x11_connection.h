@@ -55,8 +55,12 @@ class Connection {
 
     // The key code that yields keysym, 0 when the keyboard has none.
     xcb_keycode_t KeycodeOf(std::uint32_t keysym);
+    // The unshifted keysym of a key code, 0 when it has none.
+    std::uint32_t KeysymOf(xcb_keycode_t keycode);
 
   private:
+    bool ReadKeyboardMapping();
+
     xcb_connection_t* connection_ = nullptr;
     xcb_screen_t* screen_ = nullptr;
     std::map<std::string, xcb_atom_t> atoms_;

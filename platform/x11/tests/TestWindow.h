@@ -2,10 +2,14 @@
 // A real window for tests under the headless session, made over a connection of its own: a given class,
 // title, size, fill colour and icon; it records the key and wheel events that reach it.
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "platform/x11/Windows.h"
 
@@ -56,5 +60,28 @@ WindowId NetActiveWindow();
 
 // Whether tests that need the headless X session can run here.
 bool InHeadlessSession();
+
+// Cases that need the headless X session; skipped elsewhere.
+class HeadlessSessionTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!InHeadlessSession()) {
+            GTEST_SKIP() << "runs only inside tools/headless-session";
+        }
+    }
+};
+
+// Polls until condition holds, for asynchronous window-manager work; false after a few seconds.
+template <typename Condition>
+bool Eventually(Condition condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (condition()) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return condition();
+}
 
 }  // namespace platform::x11::test_support

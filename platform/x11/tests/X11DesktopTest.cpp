@@ -4,9 +4,6 @@
 
 #include <X11/keysym.h>
 
-#include <chrono>
-#include <thread>
-
 #include <gtest/gtest.h>
 
 #include "platform/x11/Keys.h"
@@ -15,30 +12,11 @@
 namespace {
 
 using namespace platform::x11;
-using platform::x11::test_support::InHeadlessSession;
 using platform::x11::test_support::TestWindow;
 using platform::x11::test_support::TestWindowOptions;
 
-class X11Desktop : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        if (!InHeadlessSession()) {
-            GTEST_SKIP() << "runs only inside tools/headless-session";
-        }
-    }
-};
-
-// Polls until condition holds, for asynchronous window-manager work.
-template <typename Condition>
-bool Eventually(Condition condition) {
-    for (int i = 0; i < 300; ++i) {
-        if (condition()) {
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return condition();
-}
+using X11Desktop = test_support::HeadlessSessionTest;
+using test_support::Eventually;
 
 TEST_F(X11Desktop, CapturesTheWindowsOwnArea) {
     TestWindowOptions options;
