@@ -101,30 +101,17 @@ TEST_F(TeamCommandTest, StatusAnswerFollowsTheModeAndListsOnlyOnlineScreens) {
         ASSERT_TRUE(gone.Login(2));
     }
     ASSERT_TRUE(SpinUntil([&] { return state_.OnlineTeamScreens().size() == 1; }));
-    struct Case {
-        ScreenModeState mode;
-        std::vector<std::int32_t> ids;
-        std::vector<std::int32_t> teams;
-    };
-    const Case cases[] = {
+    const ExpectedStatus cases[] = {
         {{kScreenModeEachAlone, 0, {}}, {}, {}},
         {{kScreenModeMainOnly, 0, {}}, {}, {}},
         {{kScreenModeBroadcast, 4, {}}, {4}, {4}},
         {{kScreenModeCompare, 0, {5, 2}}, {2, 5}, {}},
     };
-    for (const Case& c : cases) {
+    for (const ExpectedStatus& c : cases) {
         state_.SetScreenMode(c.mode);
         const auto reply = asker.Call(qor3::GET_TEAM_SCREEN_STATUS, qor3::TeamScreenStatusReq());
         ASSERT_TRUE(reply);
-        const qor3::TeamScreenStatusPb status = StatusOf(*reply);
-        EXPECT_EQ(status.mode(), c.mode.ScreenMode);
-        EXPECT_EQ(std::vector<std::int32_t>(status.ids().begin(), status.ids().end()), c.ids);
-        std::vector<std::int32_t> teams;
-        for (const qor3::TeamPb& team : status.teams()) {
-            teams.push_back(team.num());
-            EXPECT_EQ(team.ip(), "127.0.0.1");
-        }
-        EXPECT_EQ(teams, c.teams) << "mode " << c.mode.ScreenMode;
+        ExpectStatus(StatusOf(*reply), c);
     }
 }
 
@@ -220,11 +207,7 @@ TEST_F(TeamCommandTest, AScreenThatLoggedOutKeepsReceivingPushes) {
     ASSERT_TRUE(screen.Call(qor3::TEAM_LOGOUT, qor3::TeamLogoutReq()));
     EXPECT_TRUE(state_.FindTeamScreen(2)->IsOnline());
     dm_->SendTeamScreenStatus();
-    std::optional<PushFrame> push;
-    do {
-        push = screen.NextPush();
-    } while (push && push->header.cmd != qor3::PUSH_TEAM_SCREEN_STATUS);
-    EXPECT_TRUE(push);
+    EXPECT_TRUE(screen.NextStatusPush());
 }
 
 TEST_F(TeamCommandTest, StoppingTheServerReleasesHandOffsWaitingForTheMainThread) {

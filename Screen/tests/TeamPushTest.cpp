@@ -150,12 +150,7 @@ TEST_F(TeamPushTest, StatusPushCarriesTheModeItsParametersAndTheOnlineScreens) {
         ASSERT_TRUE(gone.Login(9));
     }
     ASSERT_TRUE(SpinUntil([&] { return state_.OnlineTeamScreens().size() == 2; }));
-    struct Case {
-        ScreenModeState mode;
-        std::vector<std::int32_t> ids;
-        std::vector<std::int32_t> teams;
-    };
-    const Case cases[] = {
+    const ExpectedStatus cases[] = {
         {{kScreenModeCompare, 0, {5, 2}}, {2, 5}, {}}, {{kScreenModeCompare, 0, {}}, {}, {}},
         {{kScreenModeBroadcast, 0, {}}, {0}, {1, 3}},  {{kScreenModeBroadcast, 3, {}}, {3}, {1, 3}},
         {{kScreenModeEachAlone, 0, {}}, {}, {}},       {{kScreenModeMainOnly, 0, {}}, {}, {}},
@@ -163,23 +158,12 @@ TEST_F(TeamPushTest, StatusPushCarriesTheModeItsParametersAndTheOnlineScreens) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     while (one.NextPush(100)) {
     }
-    for (const Case& c : cases) {
+    for (const ExpectedStatus& c : cases) {
         state_.SetScreenMode(c.mode);
         dm_->SendTeamScreenStatus();
-        std::optional<PushFrame> push;
-        do {
-            push = one.NextPush();
-        } while (push && push->header.cmd != qor3::PUSH_TEAM_SCREEN_STATUS);
+        const std::optional<PushFrame> push = one.NextStatusPush();
         ASSERT_TRUE(push);
-        const qor3::TeamScreenStatusPb status = StatusOf(*push);
-        EXPECT_EQ(status.mode(), c.mode.ScreenMode);
-        EXPECT_EQ(std::vector<std::int32_t>(status.ids().begin(), status.ids().end()), c.ids);
-        std::vector<std::int32_t> teams;
-        for (const qor3::TeamPb& team : status.teams()) {
-            teams.push_back(team.num());
-            EXPECT_EQ(team.ip(), "127.0.0.1");
-        }
-        EXPECT_EQ(teams, c.teams) << "mode " << c.mode.ScreenMode;
+        ExpectStatus(StatusOf(*push), c);
     }
 }
 
@@ -201,10 +185,8 @@ TEST_F(TeamPushTest, AllowListNamesTheOnlineScreensInGroupOrder) {
     ASSERT_TRUE(both);
     EXPECT_EQ(both->Text(),
               QStringLiteral(R"([{"ip":"127.0.0.1","name":"1 组"},{"ip":"127.0.0.1","name":"3 组"}])"));
-    std::optional<PushFrame> list;
-    do {
-        list = one.NextPush();
-    } while (list && NumsOf(*list).size() < 2);
+    const std::optional<PushFrame> list =
+        one.NextPushWhere([](const PushFrame& push) { return NumsOf(push).size() == 2; });
     ASSERT_TRUE(list);
     EXPECT_EQ(NumsOf(*list), (std::vector<std::int32_t>{1, 3}));
 }

@@ -38,6 +38,20 @@ std::optional<PushFrame> TeamScreenClient::NextPush(int time_out_ms) {
     return push;
 }
 
+std::optional<PushFrame> TeamScreenClient::NextPushWhere(const std::function<bool(const PushFrame&)>& wanted,
+                                                         int time_out_ms) {
+    std::optional<PushFrame> push;
+    do {
+        push = NextPush(time_out_ms);
+    } while (push && !wanted(*push));
+    return push;
+}
+
+std::optional<PushFrame> TeamScreenClient::NextStatusPush(int time_out_ms) {
+    return NextPushWhere(
+        [](const PushFrame& push) { return push.header.cmd == qor3::PUSH_TEAM_SCREEN_STATUS; }, time_out_ms);
+}
+
 bool TeamScreenClient::NoPushWithin(int time_out_ms) {
     return pushes_.empty() && client_.StaysQuiet(time_out_ms);
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 
 #include "Screen/Team.pb.h"
@@ -20,6 +21,10 @@ class TeamScreenClient {
     // TEAM_LOGIN; true when answered with TeamLoginRes num 0.
     bool Login(std::int32_t num, std::int32_t width = 1920, std::int32_t height = 1080);
     std::optional<PushFrame> NextPush(int time_out_ms = 5000);
+    // The next push that `wanted` accepts; the ones before it are dropped.
+    std::optional<PushFrame> NextPushWhere(const std::function<bool(const PushFrame&)>& wanted,
+                                           int time_out_ms = 5000);
+    std::optional<PushFrame> NextStatusPush(int time_out_ms = 5000);
     // True when no push is kept and none arrives within time_out_ms.
     bool NoPushWithin(int time_out_ms);
     void Close() { client_.Close(); }

@@ -48,6 +48,24 @@ void SpinFor(int duration_ms) {
     SpinUntil([] { return false; }, duration_ms);
 }
 
+void ExpectStatus(const qor3::TeamScreenStatusPb& status, const ExpectedStatus& expected) {
+    EXPECT_EQ(status.mode(), expected.mode.ScreenMode);
+    EXPECT_EQ(std::vector<std::int32_t>(status.ids().begin(), status.ids().end()), expected.ids);
+    std::vector<std::int32_t> teams;
+    for (const qor3::TeamPb& team : status.teams()) {
+        teams.push_back(team.num());
+        EXPECT_EQ(team.ip(), "127.0.0.1");
+    }
+    EXPECT_EQ(teams, expected.teams) << "mode " << expected.mode.ScreenMode;
+}
+
+void FakePlayerWindow::NoteFirstLookTick(const std::atomic<std::int64_t>& ticks) {
+    on_look = [this, &ticks] {
+        std::int64_t none = 0;
+        first_look_tick.compare_exchange_strong(none, ticks.load());
+    };
+}
+
 bool FakePlayerWindow::IsPlayerShown() {
     ++looks;
     if (on_look) {

@@ -9,9 +9,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Common/HostBuild.h"
 #include "Common/SysConfig.h"
+#include "Screen/Team.pb.h"
 #include "Screen/TeamDm.h"
 
 namespace screen::test {
@@ -21,6 +23,14 @@ bool SpinUntil(const std::function<bool()>& done, int time_out_ms = 5000);
 // Spins the main thread for duration_ms.
 void SpinFor(int duration_ms);
 
+// What a status answer or push should carry.
+struct ExpectedStatus {
+    ScreenModeState mode;
+    std::vector<std::int32_t> ids;
+    std::vector<std::int32_t> teams;  // group numbers, each at 127.0.0.1
+};
+void ExpectStatus(const qor3::TeamScreenStatusPb& status, const ExpectedStatus& expected);
+
 // A player window that is shown or not as the test says, and counts how often it is looked at.
 class FakePlayerWindow : public PlayerWindowProbe {
   public:
@@ -29,6 +39,9 @@ class FakePlayerWindow : public PlayerWindowProbe {
     std::atomic<int> looks = 0;
     // Called at each look (the watchdog's thread), e.g. to note the tick it came at.
     std::function<void()> on_look;
+    // From now on, notes the tick count of `ticks` at the first look in first_look_tick.
+    void NoteFirstLookTick(const std::atomic<std::int64_t>& ticks);
+    std::atomic<std::int64_t> first_look_tick = 0;
 };
 
 // Sleeps of the start thread, ten times faster than asked; every pause of the watchdog's tick length counts

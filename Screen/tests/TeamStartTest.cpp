@@ -89,11 +89,7 @@ TEST_F(TeamStartTest, APortInUseEndsTheStartThreadAndTheLogSaysWhy) {
 
 TEST_F(TeamStartTest, CompareModeFallsBackAfter501TicksWithoutAShownPlayer) {
     Accelerate();
-    std::atomic<std::int64_t> first_look_tick = 0;
-    player_->on_look = [&] {
-        std::int64_t none = 0;
-        first_look_tick.compare_exchange_strong(none, ticks_.ticks.load());
-    };
+    player_->NoteFirstLookTick(ticks_.ticks);
     state_.SetScreenMode({kScreenModeCompare, 0, {2, 5}});
     FakeSkylo skylo;
     StartServer(false);
@@ -102,16 +98,15 @@ TEST_F(TeamStartTest, CompareModeFallsBackAfter501TicksWithoutAShownPlayer) {
     ASSERT_TRUE(screen.Login(2));
 
     // The login's list and its follow-up's status (mode 4) come first.
-    std::optional<PushFrame> push;
-    do {
-        push = screen.NextPush(5000);
-    } while (push && (push->header.cmd != qor3::PUSH_TEAM_SCREEN_STATUS || StatusOf(*push).mode() != 1));
+    const std::optional<PushFrame> push = screen.NextPushWhere([](const PushFrame& frame) {
+        return frame.header.cmd == qor3::PUSH_TEAM_SCREEN_STATUS && StatusOf(frame).mode() == 1;
+    });
     ASSERT_TRUE(push);
     const qor3::TeamScreenStatusPb status = StatusOf(*push);
     EXPECT_EQ(status.mode(), 1);
     EXPECT_EQ(status.ids_size(), 0);
     EXPECT_EQ(status.teams_size(), 0);
-    EXPECT_EQ(first_look_tick, 501);
+    EXPECT_EQ(player_->first_look_tick, 501);
     EXPECT_EQ(state_.ScreenMode(), ScreenModeState{});
 
     const int looks = player_->looks;
@@ -155,11 +150,7 @@ TEST_F(TeamStartTest, WatchdogTestsOnlyTheModesThatShowThePlayer) {
 
 TEST_F(TeamStartTest, AnOpenDialogStopsTheTestsAndItsClosingStartsTheCountAgain) {
     Accelerate();
-    std::atomic<std::int64_t> first_look_tick = 0;
-    player_->on_look = [&] {
-        std::int64_t none = 0;
-        first_look_tick.compare_exchange_strong(none, ticks_.ticks.load());
-    };
+    player_->NoteFirstLookTick(ticks_.ticks);
     int dialog = 0;
     TScreenForm* const token = reinterpret_cast<TScreenForm*>(&dialog);
     ticks_.on_tick = [&](std::int64_t tick) {
@@ -173,7 +164,7 @@ TEST_F(TeamStartTest, AnOpenDialogStopsTheTestsAndItsClosingStartsTheCountAgain)
     FakeSkylo skylo;
     StartServer(false);
     ASSERT_TRUE(SpinUntil([&] { return state_.ScreenMode().ScreenMode == kScreenModeEachAlone; }, 10000));
-    EXPECT_EQ(first_look_tick, 950) << "501 ticks after the dialog closed";
+    EXPECT_EQ(player_->first_look_tick, 950) << "501 ticks after the dialog closed";
     EXPECT_EQ(state_.ScreenMode(), ScreenModeState{});
 }
 
