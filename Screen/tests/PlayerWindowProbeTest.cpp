@@ -17,11 +17,15 @@ TEST(DesktopPlayerWindowProbeTest, OnlyAShownWindowOfThePlayersClassAndTitlePass
     const std::shared_ptr<PlayerWindowProbe> probe = MakeDesktopPlayerWindowProbe();
     EXPECT_FALSE(probe->IsPlayerShown()) << "no player window";
 
-    x11_test::TestWindow other_title({.class_name = kPlayerWindowClass, .title = "SDL window"});
+    x11_test::TestWindowOptions options;
+    options.class_name = kPlayerWindowClass;
+    options.title = "SDL window";
+    x11_test::TestWindow other_title(options);
     ASSERT_TRUE(other_title.Show());
     EXPECT_FALSE(probe->IsPlayerShown()) << "the class alone is not the player";
 
-    x11_test::TestWindow player({.class_name = kPlayerWindowClass, .title = kPlayerWindowTitle});
+    options.title = kPlayerWindowTitle;
+    x11_test::TestWindow player(options);
     EXPECT_FALSE(probe->IsPlayerShown()) << "created but never shown";
     ASSERT_TRUE(player.Show());
     EXPECT_TRUE(probe->IsPlayerShown());

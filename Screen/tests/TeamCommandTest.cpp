@@ -102,10 +102,10 @@ TEST_F(TeamCommandTest, StatusAnswerFollowsTheModeAndListsOnlyOnlineScreens) {
     }
     ASSERT_TRUE(SpinUntil([&] { return state_.OnlineTeamScreens().size() == 1; }));
     const ExpectedStatus cases[] = {
-        {{kScreenModeEachAlone, 0, {}}, {}, {}},
-        {{kScreenModeMainOnly, 0, {}}, {}, {}},
-        {{kScreenModeBroadcast, 4, {}}, {4}, {4}},
-        {{kScreenModeCompare, 0, {5, 2}}, {2, 5}, {}},
+        {ModeOf(kScreenModeEachAlone, 0), {}, {}},
+        {ModeOf(kScreenModeMainOnly, 0), {}, {}},
+        {ModeOf(kScreenModeBroadcast, 4), {4}, {4}},
+        {ModeOf(kScreenModeCompare, 0, {5, 2}), {2, 5}, {}},
     };
     for (const ExpectedStatus& c : cases) {
         state_.SetScreenMode(c.mode);
@@ -123,10 +123,10 @@ TEST_F(TeamCommandTest, LoginFollowUpPushesTheStatusToABroadcastOrToACompareGrou
         bool status_pushed;
     };
     const Case cases[] = {
-        {{kScreenModeCompare, 0, {2, 5}}, 5, true},
-        {{kScreenModeCompare, 0, {2, 5}}, 3, false},
-        {{kScreenModeBroadcast, 0, {}}, 7, true},
-        {{kScreenModeEachAlone, 0, {}}, 8, false},
+        {ModeOf(kScreenModeCompare, 0, {2, 5}), 5, true},
+        {ModeOf(kScreenModeCompare, 0, {2, 5}), 3, false},
+        {ModeOf(kScreenModeBroadcast, 0), 7, true},
+        {ModeOf(kScreenModeEachAlone, 0), 8, false},
     };
     for (const Case& c : cases) {
         state_.SetScreenMode(c.mode);

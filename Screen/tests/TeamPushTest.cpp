@@ -125,9 +125,9 @@ TEST_F(TeamPushTest, BackToBackStatusPushesBothArriveInOrderEvenWhileTheWriteLoc
     {
         // As while a reply is being written to this screen.
         const std::lock_guard busy(state_.FindTeamScreen(3)->Lock);
-        state_.SetScreenMode({kScreenModeBroadcast, 0, {}});
+        state_.SetScreenMode(ModeOf(kScreenModeBroadcast, 0));
         dm_->SendTeamScreenStatus();
-        state_.SetScreenMode({kScreenModeEachAlone, 0, {}});
+        state_.SetScreenMode(ModeOf(kScreenModeEachAlone, 0));
         dm_->SendTeamScreenStatus();
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
@@ -151,9 +151,9 @@ TEST_F(TeamPushTest, StatusPushCarriesTheModeItsParametersAndTheOnlineScreens) {
     }
     ASSERT_TRUE(SpinUntil([&] { return state_.OnlineTeamScreens().size() == 2; }));
     const ExpectedStatus cases[] = {
-        {{kScreenModeCompare, 0, {5, 2}}, {2, 5}, {}}, {{kScreenModeCompare, 0, {}}, {}, {}},
-        {{kScreenModeBroadcast, 0, {}}, {0}, {1, 3}},  {{kScreenModeBroadcast, 3, {}}, {3}, {1, 3}},
-        {{kScreenModeEachAlone, 0, {}}, {}, {}},       {{kScreenModeMainOnly, 0, {}}, {}, {}},
+        {ModeOf(kScreenModeCompare, 0, {5, 2}), {2, 5}, {}}, {ModeOf(kScreenModeCompare, 0), {}, {}},
+        {ModeOf(kScreenModeBroadcast, 0), {0}, {1, 3}},      {ModeOf(kScreenModeBroadcast, 3), {3}, {1, 3}},
+        {ModeOf(kScreenModeEachAlone, 0), {}, {}},           {ModeOf(kScreenModeMainOnly, 0), {}, {}},
     };
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     while (one.NextPush(100)) {
@@ -240,7 +240,7 @@ TEST_P(PushTargetTest, SkyloGetsTheTargetsOfABroadcastOfTheMainScreenElseTheOrde
     }
 }
 
-const ScreenModeState kBroadcastOfMain{kScreenModeBroadcast, 0, {}};
+const ScreenModeState kBroadcastOfMain = ModeOf(kScreenModeBroadcast, 0);
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PushTargetTest,
@@ -252,11 +252,13 @@ INSTANTIATE_TEST_SUITE_P(
         PushTargetCase{"KelvaneBroadcastToNobody", common::HostBuild::Kelvane, kBroadcastOfMain, false,
                        uR"(["\\\\.\\DISPLAY1"])"},
         PushTargetCase{"OrvelBroadcastToNobody", common::HostBuild::Orvel, kBroadcastOfMain, false, u"[]"},
-        PushTargetCase{
-            "BroadcastOfAGroup", common::HostBuild::Kelvane, {kScreenModeBroadcast, 1, {}}, true, nullptr},
-        PushTargetCase{"EachAlone", common::HostBuild::Kelvane, {kScreenModeEachAlone, 0, {}}, true, nullptr},
-        PushTargetCase{"MainOnly", common::HostBuild::Orvel, {kScreenModeMainOnly, 0, {}}, true, nullptr},
-        PushTargetCase{"Compare", common::HostBuild::Kelvane, {kScreenModeCompare, 0, {1}}, true, nullptr}),
+        PushTargetCase{"BroadcastOfAGroup", common::HostBuild::Kelvane, ModeOf(kScreenModeBroadcast, 1), true,
+                       nullptr},
+        PushTargetCase{"EachAlone", common::HostBuild::Kelvane, ModeOf(kScreenModeEachAlone, 0), true,
+                       nullptr},
+        PushTargetCase{"MainOnly", common::HostBuild::Orvel, ModeOf(kScreenModeMainOnly, 0), true, nullptr},
+        PushTargetCase{"Compare", common::HostBuild::Kelvane, ModeOf(kScreenModeCompare, 0, {1}), true,
+                       nullptr}),
     [](const testing::TestParamInfo<PushTargetCase>& info) { return std::string(info.param.name); });
 
 TEST_F(TeamPushTest, PushTargetsGoOnlyToTheWindowWithSkylosCaption) {

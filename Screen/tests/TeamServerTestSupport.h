@@ -8,6 +8,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,12 @@ namespace screen::test {
 bool SpinUntil(const std::function<bool()>& done, int time_out_ms = 5000);
 // Spins the main thread for duration_ms.
 void SpinFor(int duration_ms);
+
+// A mode with its parameters; a function rather than braces, which GCC's -O2 warnings misread in tables.
+inline ScreenModeState ModeOf(std::int32_t mode, std::int32_t sync_screen = 0,
+                              std::set<std::int32_t> compare_set = {}) {
+    return ScreenModeState{mode, sync_screen, std::move(compare_set)};
+}
 
 // What a status answer or push should carry.
 struct ExpectedStatus {

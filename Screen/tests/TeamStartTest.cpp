@@ -77,7 +77,7 @@ TEST_F(TeamStartTest, APortInUseEndsTheStartThreadAndTheLogSaysWhy) {
     FakeSkylo skylo;
     testing::internal::CaptureStderr();
     StartServer(false);
-    state_.SetScreenMode({kScreenModeCompare, 0, {1}});
+    state_.SetScreenMode(ModeOf(kScreenModeCompare, 0, {1}));
     SpinFor(500);
     const std::string log = testing::internal::GetCapturedStderr();
     EXPECT_FALSE(dm_->Active());
@@ -90,7 +90,7 @@ TEST_F(TeamStartTest, APortInUseEndsTheStartThreadAndTheLogSaysWhy) {
 TEST_F(TeamStartTest, CompareModeFallsBackAfter501TicksWithoutAShownPlayer) {
     Accelerate();
     player_->NoteFirstLookTick(ticks_.ticks);
-    state_.SetScreenMode({kScreenModeCompare, 0, {2, 5}});
+    state_.SetScreenMode(ModeOf(kScreenModeCompare, 0, {2, 5}));
     FakeSkylo skylo;
     StartServer(false);
     ASSERT_TRUE(SpinUntil([&] { return dm_->Active(); }));
@@ -123,9 +123,9 @@ TEST_F(TeamStartTest, WatchdogTestsOnlyTheModesThatShowThePlayer) {
         bool looked_at;
     };
     const Case cases[] = {
-        {{kScreenModeCompare, 0, {1}}, true, true},    {{kScreenModeBroadcast, 2, {}}, true, true},
-        {{kScreenModeBroadcast, 0, {}}, false, false}, {{kScreenModeEachAlone, 0, {}}, false, false},
-        {{kScreenModeMainOnly, 0, {}}, false, false},
+        {ModeOf(kScreenModeCompare, 0, {1}), true, true}, {ModeOf(kScreenModeBroadcast, 2), true, true},
+        {ModeOf(kScreenModeBroadcast, 0), false, false},  {ModeOf(kScreenModeEachAlone, 0), false, false},
+        {ModeOf(kScreenModeMainOnly, 0), false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode.ScreenMode);
@@ -160,7 +160,7 @@ TEST_F(TeamStartTest, AnOpenDialogStopsTheTestsAndItsClosingStartsTheCountAgain)
             state_.SetScreenForm(nullptr);
         }
     };
-    state_.SetScreenMode({kScreenModeBroadcast, 4, {}});
+    state_.SetScreenMode(ModeOf(kScreenModeBroadcast, 4));
     FakeSkylo skylo;
     StartServer(false);
     ASSERT_TRUE(SpinUntil([&] { return state_.ScreenMode().ScreenMode == kScreenModeEachAlone; }, 10000));
