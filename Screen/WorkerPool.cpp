@@ -32,8 +32,10 @@ bool WorkerPool::PostAfter(std::chrono::milliseconds delay, std::function<void()
         }
         items_.push_back(Item{Clock::now() + delay, next_order_++, std::move(task)});
         std::push_heap(items_.begin(), items_.end(), LaterFirst{});
-        // Idle workers may all be waiting for later tasks; only a pool without any idle one grows.
-        if (idle_workers_ == 0 && static_cast<int>(workers_.size()) < max_workers_) {
+        // A woken worker counts as idle until it has the lock again, so the pool grows by what is queued
+        // beyond the idle workers, not only when none is idle.
+        if (static_cast<int>(items_.size()) > idle_workers_ &&
+            static_cast<int>(workers_.size()) < max_workers_) {
             workers_.emplace_back([this] { WorkerLoop(); });
         }
     }
