@@ -1,0 +1,9 @@
+#include "streamfront/Engines.h"
+
+namespace streamfront {
+
+SkyloEngines MakeSkyloEngines() {
+    return {MakeLiveControl(), MakeDesktopPushers(), MakeRtspServerControl(), MakeReceiverControl()};
+}
+
+}  // namespace streamfront

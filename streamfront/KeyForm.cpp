@@ -1,0 +1,12 @@
+#include "streamfront/KeyForm.h"
+
+namespace streamfront {
+
+TSkyloForm* SkyloForm = nullptr;
+TKeyForm* KeyForm = nullptr;
+
+TKeyForm::TKeyForm(QWidget* owner) : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint) {
+    setWindowTitle(QStringLiteral("Lumora投屏"));
+}
+
+}  // namespace streamfront

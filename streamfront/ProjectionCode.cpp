@@ -1,0 +1,7 @@
+#include "streamfront/ProjectionCode.h"
+
+namespace streamfront {
+
+QString ProjectionCode;
+
+}  // namespace streamfront
