@@ -36,6 +36,5 @@ function(suite_add_test name)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 30
-    PROPERTIES LABELS "${labels}" ENVIRONMENT "${environment}" TIMEOUT 120 RUN_SERIAL ${serial}
-      ${lock_property})
+    PROPERTIES LABELS "${labels}" ENVIRONMENT "${environment}" TIMEOUT 120 RUN_SERIAL ${serial} ${lock_property})
 endfunction()
