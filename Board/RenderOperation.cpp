@@ -10,6 +10,7 @@
 
 #include "Board/BoardResources.h"
 #include "Board/CurveFitting.h"
+#include "Board/EraserGeometry.h"
 #include "Board/PenStamps.h"
 #include "Board/PixelBlend.h"
 #include "Board/RoundLine.h"
@@ -37,8 +38,7 @@ int TruncateToInt(double value) {
 void ClearRectangles(QPainter& painter, const TOperationSegment& segment) {
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     for (const TOperationPoint& point : segment.Points) {
-        painter.fillRect(QRect(QPoint(point.X, point.Y), QPoint(point.X2 - 1, point.Y2 - 1)).normalized(),
-                         Qt::transparent);
+        painter.fillRect(ErasedRect(point), Qt::transparent);
     }
 }
 
