@@ -1,10 +1,12 @@
-# suite_add_test(<name> [QT_APP] SOURCES ... [LIBS ...] [LABELS ...])
+# suite_add_test(<name> [QT_APP] SOURCES ... [LIBS ...] [LABELS ...] [RESOURCE_LOCK ...])
 #
 # QT_APP gives the test program one QApplication for all its cases (tests of forms, timers, queued calls).
 # One GoogleTest executable whose cases CTest lists one by one. Tests run under Qt's offscreen platform
 # unless they carry the label "x11", which asks for the real (headless) X session the test command sets up.
+# RESOURCE_LOCK names what the cases must not share with other running tests (for example "x11_screen" for
+# cases that paint the screen and look at it), so CTest runs them one at a time.
 function(suite_add_test name)
-  cmake_parse_arguments(ARG "QT_APP" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "QT_APP" "" "SOURCES;LIBS;LABELS;RESOURCE_LOCK" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   if(ARG_QT_APP)
     set(test_main suite_qt_test_main)
@@ -21,8 +23,12 @@ function(suite_add_test name)
   if("x11" IN_LIST labels)
     set(environment "SUITE_X11_TEST=1")
   endif()
+  set(lock_property)
+  if(ARG_RESOURCE_LOCK)
+    set(lock_property RESOURCE_LOCK "${ARG_RESOURCE_LOCK}")
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 30
-    PROPERTIES LABELS "${labels}" ENVIRONMENT "${environment}" TIMEOUT 120)
+    PROPERTIES LABELS "${labels}" ENVIRONMENT "${environment}" TIMEOUT 120 ${lock_property})
 endfunction()

@@ -26,6 +26,8 @@ endif()
 if(SUITE_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+  # GCC 12 reports bounds it cannot prove once the sanitizers instrument the code; the sanitizers check them.
+  add_compile_options(-Wno-array-bounds -Wno-stringop-overflow)
 elseif(SUITE_TSAN)
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)

@@ -1,6 +1,8 @@
 // The live pusher behind the endpoint's live commands: each operation is TLivePusher's class-level one.
-// The capture workers come from the factory installed with TLivePusher::SetWorkerFactory.
+// The capture workers come from the factory installed with TLivePusher::SetWorkerFactory: the real screen,
+// microphone and system-sound workers, unless a test installs its own afterwards.
 #include "streamfront/LiveControl.h"
+#include "streaming/CaptureWorkerFactory.h"
 #include "streaming/LivePusher.h"
 
 namespace streamfront {
@@ -24,6 +26,7 @@ class LivePusherControl : public LiveControl {
 }  // namespace
 
 std::unique_ptr<LiveControl> MakeLiveControl() {
+    streaming::TLivePusher::SetWorkerFactory(streaming::MakeCaptureWorkerFactory());
     return std::make_unique<LivePusherControl>();
 }
 

@@ -1,0 +1,82 @@
+#include "streaming/AudioCaptureThread.h"
+
+#include <chrono>
+#include <stdexcept>
+#include <thread>
+
+namespace streaming {
+
+namespace {
+
+void SleepMs(int milliseconds) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+}  // namespace
+
+TAudioCaptureThread::TAudioCaptureThread(int volume, TOutputStateReader outputState,
+                                         bool stop_check_after_read)
+    : Volume(volume), OutputState(std::move(outputState)), StopCheckAfterRead(stop_check_after_read) {}
+
+TAudioCaptureThread::~TAudioCaptureThread() {
+    TerminateAndWait();
+}
+
+void TAudioCaptureThread::Open(const std::string& source, AVDictionary** options,
+                               const TCaptureTexts& texts) {
+    Capture = OpenCaptureInput("pulse", source, options, AVMEDIA_TYPE_AUDIO, texts);
+}
+
+void TAudioCaptureThread::Execute() {
+    try {
+        CaptureLoop();
+    } catch (const std::exception&) {
+        // Ends the worker; the pusher's watch sees State 3 and ends the cycle.
+    }
+    State = kLiveStopped;
+}
+
+bool TAudioCaptureThread::Running() const {
+    return !Terminated() && State == kLiveRunning && OutputState() == kLiveRunning;
+}
+
+void TAudioCaptureThread::CaptureLoop() {
+    FrameHandle frame(av_frame_alloc());
+    PacketHandle packet(av_packet_alloc());
+    if (!frame || !packet) {
+        throw std::runtime_error("out of memory");
+    }
+    Fifo.CreateFor(*Capture.Decoder);
+    State = kLiveRunning;
+
+    while (!Terminated() && OutputState() == kLiveStarting && State == kLiveRunning) {
+        SleepMs(1);
+    }
+    while (Running()) {
+        SleepMs(1);
+        av_packet_unref(packet.get());
+        if (av_read_frame(Capture.Input.get(), packet.get()) < 0) {
+            continue;
+        }
+        if (StopCheckAfterRead && (Terminated() || State != kLiveRunning)) {
+            break;
+        }
+        if (packet->stream_index != Capture.StreamIndex) {
+            continue;
+        }
+        // A decoder that refuses a packet ends the worker.
+        if (avcodec_send_packet(Capture.Decoder.get(), packet.get()) < 0) {
+            break;
+        }
+        av_packet_unref(packet.get());
+        while (avcodec_receive_frame(Capture.Decoder.get(), frame.get()) == 0) {
+            // A frame that does not fit (output slow or stalled) is dropped. The decoder's frame size is not
+            // updated per frame: the output thread reads the decoder from its own thread and needs only the
+            // FIFO's sample count, so that write would be a data race with no reader.
+            Fifo.WriteFrame(*frame);
+            av_frame_unref(frame.get());
+        }
+    }
+}
+
+}  // namespace streaming

@@ -1,0 +1,78 @@
+#include "streaming/DxgiCapture.h"
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+
+#include "platform/capture/ScreenCapture.h"
+#include "platform/displays/Displays.h"
+
+namespace streaming {
+
+std::unique_ptr<TDxgiCapture> DxgiCapture;
+bool DesktopAttached = false;
+std::mutex CaptureLock;
+
+namespace {
+
+// Zeroed in every delivered picture, as the duplication path has always delivered it.
+constexpr std::size_t kZeroedBytes = 10000;
+
+}  // namespace
+
+TDxgiCapture::TDxgiCapture() {
+    try {
+        Source = std::make_unique<platform::capture::ScreenSource>();
+    } catch (const platform::capture::CaptureError& error) {
+        throw std::runtime_error(error.what());
+    }
+    // One connection per call: the monitors are read on this thread, whatever thread builds the object.
+    for (const platform::displays::Monitor& monitor : platform::displays::MakeX11Backend()->Monitors()) {
+        TDxgiOutput output;
+        output.Left = monitor.bounds.left;
+        output.Top = monitor.bounds.top;
+        output.Width = monitor.bounds.right - monitor.bounds.left;
+        output.Height = monitor.bounds.bottom - monitor.bounds.top;
+        output.Watch = Source->Watch({output.Left, output.Top, output.Width, output.Height});
+        if (output.Left == 0 && output.Top == 0) {
+            DefaultDeviceName = monitor.name;
+        }
+        Outputs.insert_or_assign(monitor.name, output);
+    }
+}
+
+TDxgiCapture::~TDxgiCapture() = default;
+
+bool TDxgiCapture::CaptureFrame(const std::string& deviceName, std::uint8_t* buffer, int& width,
+                                int& height) {
+    const std::string& name = deviceName.empty() ? DefaultDeviceName : deviceName;
+    DesktopAttached = true;
+    const auto found = Outputs.find(name);
+    if (found == Outputs.end() || !Source) {
+        throw std::runtime_error("DeviceName NOT found");
+    }
+    const TDxgiOutput& output = found->second;
+    if (output.Width <= 0 || output.Height <= 0) {
+        return false;
+    }
+    // A display whose picture does not fit the buffer is refused (a wide one that fits is delivered).
+    const std::size_t bytes =
+        static_cast<std::size_t>(output.Width) * static_cast<std::size_t>(output.Height) * 4;
+    if (bytes > kDxgiBufferBytes) {
+        return false;
+    }
+    if (Source->Grab(output.Watch, buffer, kDxgiBufferBytes) != platform::capture::FrameResult::NewFrame) {
+        return false;
+    }
+    std::memset(buffer, 0, std::min(kZeroedBytes, bytes));
+    width = output.Width;
+    height = output.Height;
+    return true;
+}
+
+void TDxgiCapture::Free() {
+    Outputs.clear();
+    Source.reset();
+}
+
+}  // namespace streaming

@@ -1,0 +1,52 @@
+#pragma once
+// The live broadcast's screen worker: captures the display the pusher names, scales every picture to the
+// output size as YUV 4:2:0 and offers it to its FIFO as fast as capture and conversion allow. From system
+// version 8.1 on it captures through the shared DxgiCapture; below that through FFmpeg's "x11grab" of the
+// whole screen at Fps.
+
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "streaming/CaptureInput.h"
+#include "streaming/LiveCaptureWorker.h"
+#include "streaming/OutputStateReader.h"
+
+namespace streaming {
+
+class TScrThread : public TLiveScreenWorker {
+  public:
+    // Opens the capture completely; throws LiveException code 2 (screen recorder) or std::runtime_error
+    // "初始化Dxgi失败2" (shared capture).
+    TScrThread(const std::string& deviceName, float osVersion, int width, int height, int fps,
+               TOutputStateReader outputState);
+    ~TScrThread() override;
+
+    void SetDeviceName(const std::string& device_name) override;
+
+  protected:
+    void Execute() override;
+
+  private:
+    bool UsesDxgi() const { return OsVersion >= 8.1f; }
+    std::shared_ptr<const std::string> CurrentDeviceName() const;
+    void CaptureLoop();
+    void WaitForOutput();
+    bool ShouldLeave() const;
+    void DxgiPass(std::uint8_t* screen, int& captured_width, int& captured_height, int& failures);
+    void RecorderPass(AVPacket& packet, AVFrame& captured);
+    void Queue();
+
+    float OsVersion = 0;
+    int Width = 0;
+    int Height = 0;
+    int Fps = 0;
+    TCaptureInput Capture;  // the screen recorder; empty in the DXGI way
+    ScalerHandle Scaler;
+    FrameHandle Picture;
+    TOutputStateReader OutputState;
+    mutable std::mutex DeviceNameLock;
+    std::shared_ptr<const std::string> DeviceName;
+};
+
+}  // namespace streaming
