@@ -309,7 +309,9 @@ TEST_F(PointerTest, ErasersMakeNoPenStroke) {
         board->Tool = tool;
         const size_t before = Page().Operations.size();
         MouseStroke(board, {QPoint(100, 100), QPoint(140, 100)});
-        EXPECT_EQ(Page().Operations.size(), before) << "tool " << tool;
+        // The eraser's own operation, of the eraser's kind, and no pen stroke.
+        ASSERT_EQ(Page().Operations.size(), before + 1) << "tool " << tool;
+        EXPECT_EQ(Page().Operations.back()->Kind, tool) << "tool " << tool;
         EXPECT_EQ(board->GestureState, 0);
     }
 }
