@@ -365,27 +365,48 @@ bool TBoardForm::event(QEvent* event) {
     if (touch->device() != nullptr && touch->device()->type() == QInputDevice::DeviceType::TouchPad) {
         return QWidget::event(event);  // a touch pad moves the mouse; it does not draw
     }
+    // The handler takes one finger's change at a time, as a touch screen reports them: fingers that land
+    // together arrive one after another (so two become a pinch before three become a pan), and fingers
+    // that lift together leave one after another.
     std::vector<QPointF> touches;
-    bool any_pressed = false;
-    bool any_released = false;
+    std::vector<QPointF> landed;
+    std::vector<QPointF> lifted;
     bool any_moved = false;
     for (const QEventPoint& point : touch->points()) {
-        touches.push_back(point.position());
-        any_pressed |= point.state() == QEventPoint::Pressed;
-        any_released |= point.state() == QEventPoint::Released;
-        any_moved |= point.state() == QEventPoint::Updated;
+        switch (point.state()) {
+            case QEventPoint::Pressed:
+                landed.push_back(point.position());
+                break;
+            case QEventPoint::Released:
+                lifted.push_back(point.position());
+                break;
+            default:
+                any_moved |= point.state() == QEventPoint::Updated;
+                touches.push_back(point.position());
+                break;
+        }
     }
-    TouchAction action = TouchAction::None;
-    if (type == QEvent::TouchCancel) {
-        action = TouchAction::Cancel;
-    } else if (any_pressed) {
-        action = TouchAction::Down;
-    } else if (any_released) {
-        action = TouchAction::Up;
-    } else if (any_moved) {
-        action = TouchAction::Move;
-    }
-    RunGuarded(this, [&] { FormTouch(touches, action); });
+    RunGuarded(this, [&] {
+        if (type == QEvent::TouchCancel) {
+            FormTouch(touches, TouchAction::Cancel);
+            return;
+        }
+        if (!lifted.empty()) {
+            std::vector<QPointF> down = touches;
+            down.insert(down.end(), lifted.begin(), lifted.end());
+            for (size_t i = 0; i < lifted.size(); ++i) {
+                FormTouch(down, TouchAction::Up);
+                down.pop_back();
+            }
+        }
+        for (const QPointF& finger : landed) {
+            touches.push_back(finger);
+            FormTouch(touches, TouchAction::Down);
+        }
+        if (lifted.empty() && landed.empty()) {
+            FormTouch(touches, any_moved ? TouchAction::Move : TouchAction::None);
+        }
+    });
     event->accept();
     return true;
 }

@@ -93,7 +93,7 @@ void TBoardForm::NavButtonClick(int button) {
 void TBoardForm::FormTouch(const std::vector<QPointF>& touches, TouchAction action) {
     LastTouchTime = timeGetTime();
     TPage* page = ShownPage();
-    if (touches.empty()) {
+    if (touches.empty() && action != TouchAction::Cancel) {
         return;
     }
     switch (action) {
@@ -107,6 +107,9 @@ void TBoardForm::FormTouch(const std::vector<QPointF>& touches, TouchAction acti
             TouchUp(page, touches);
             return;
         case TouchAction::Cancel:
+            // The system took the contact away: the stroke gets no release, so it ends now.
+            FinishOpenStroke();
+            return;
         case TouchAction::None:
             return;
     }

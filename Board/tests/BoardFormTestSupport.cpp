@@ -123,7 +123,9 @@ void SendTouch(QWidget* target, QEvent::Type type, const std::vector<TouchPoint>
                 sequence.release(point.id, point.at.toPoint(), target);
                 break;
             default:
-                sequence.stationary(point.id);
+                // A finger that stays where it is: its place is given again, since a new sequence does not
+                // know where the earlier one left it.
+                sequence.move(point.id, point.at.toPoint(), target);
                 break;
         }
     }
