@@ -281,11 +281,24 @@ void TBoardForm::BkgRectPaint(QPainter& painter) {
         const QSize area =
             PaintArea(page != nullptr ? page->MaxX : 0, page != nullptr ? page->MaxY : 0, size(), layer);
         if (const auto rects = VisiblePaintRects(View(), size(), area)) {
-            painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-            if (!BkgBitmap.isNull()) {
-                painter.drawImage(rects->Destination, BkgBitmap, rects->Source);
+            const auto draw_layers = [&](QPainter& target) {
+                target.setRenderHint(QPainter::SmoothPixmapTransform, false);
+                if (!BkgBitmap.isNull()) {
+                    target.drawImage(rects->Destination, BkgBitmap, rects->Source);
+                }
+                target.drawImage(rects->Destination, InkBitmap, rects->Source);
+            };
+            draw_layers(painter);
+            // The shell's mirror on the second display shows the same parts in the same places.
+            ShellServices* shell = build_ == common::HostBuild::Orvel ? GetShellServices() : nullptr;
+            BoardDisplay* mirror = shell != nullptr ? shell->BoardDisplayForm() : nullptr;
+            if (mirror != nullptr && mirror->IsVisible()) {
+                {
+                    QPainter mirror_painter(&mirror->MirrorBitmap());
+                    draw_layers(mirror_painter);
+                }
+                mirror->EndUpdate();
             }
-            painter.drawImage(rects->Destination, InkBitmap, rects->Source);
         }
     }
     if (!form_canvas_.isNull()) {

@@ -262,6 +262,8 @@ class TBoardForm : public QWidget {
     void HidePanels();
     void BindToolBar();
     void PlacePanelAbove(QWidget* panel, const QWidget* button);
+    // A background or grid choice: the shown page's field and the default of new pages take it.
+    void ChoosePageLook(int TPage::*field, int32_t& next_pages, int tag);
     // The eraser steps of the pointer road.
     void RectEraserDown(TPage& page, int x, int y, uint32_t stamp);
     void RectEraserMove(TPage* page, int x, int y, bool pressed, uint32_t stamp);

@@ -172,38 +172,32 @@ void TBoardForm::ModelSoftImgClick(int tag) {
     UpdateSelection();
 }
 
-void TBoardForm::BoardGreenImgClick(int tag) {
+void TBoardForm::ChoosePageLook(int TPage::*field, int32_t& next_pages, int tag) {
     TPage* page = ShownPage();
     if (page == nullptr) {
         return;
     }
+    // The shown page keeps its own choice; the form's copy seeds the pages made next.
+    next_pages = tag;
+    page->*field = tag;
+    ShowPage(PageIndex);
+}
+
+void TBoardForm::BoardGreenImgClick(int tag) {
+    const TPage* page = ShownPage();
     // The screen background needs the page's own picture.
-    if (tag == kBackgroundPicture && common::IsEmptyOrZero(page->BkgFile)) {
+    if (page != nullptr && tag == kBackgroundPicture && common::IsEmptyOrZero(page->BkgFile)) {
         return;
     }
-    DefBkg = tag;
-    page->Background = tag;
-    ShowPage(PageIndex);
+    ChoosePageLook(&TPage::Background, DefBkg, tag);
 }
 
 void TBoardForm::TypeNoneImgClick(int tag) {
-    TPage* page = ShownPage();
-    if (page == nullptr) {
-        return;
-    }
-    DefGridType = tag;
-    page->GridType = tag;
-    ShowPage(PageIndex);
+    ChoosePageLook(&TPage::GridType, DefGridType, tag);
 }
 
 void TBoardForm::SizeXiaoImgClick(int tag) {
-    TPage* page = ShownPage();
-    if (page == nullptr) {
-        return;
-    }
-    DefGridSize = tag;
-    page->GridSize = tag;
-    ShowPage(PageIndex);
+    ChoosePageLook(&TPage::GridSize, DefGridSize, tag);
 }
 
 void TBoardForm::EraserRectImgClick(int tag) {

@@ -35,24 +35,13 @@ class FixedFolder : public FolderPicker {
     QString folder_;
 };
 
-class ToolBarTest : public BoardFormTest {
+class ToolBarTest : public SingleBoardTest {
   protected:
     void SetUp() override {
-        BoardFormTest::SetUp();
-        host = std::make_unique<FakeHost>(1);
-        board = host->Left();
-        board->OpenBoard(QString(), true, 1);
+        SingleBoardTest::SetUp();
         board->PenModel = 1;
     }
-    void TearDown() override {
-        host.reset();
-        BoardFormTest::TearDown();
-    }
-    TPage& Page() { return Pages.At(board->PageIndex); }
     void Stroke() { MouseStroke(board, {QPoint(100, 200), QPoint(300, 200)}); }
-
-    std::unique_ptr<FakeHost> host;
-    TBoardForm* board = nullptr;
 };
 
 TEST_F(ToolBarTest, EraserIsRefusedOnAnEmptyPage) {

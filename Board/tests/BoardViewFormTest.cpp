@@ -11,20 +11,12 @@
 namespace board::testing_support {
 namespace {
 
-class ViewFormTest : public BoardFormTest {
+class ViewFormTest : public SingleBoardTest {
   protected:
     void SetUp() override {
-        BoardFormTest::SetUp();
-        host = std::make_unique<FakeHost>(1);
-        board = host->Left();
-        board->OpenBoard(QString(), true, 1);
+        SingleBoardTest::SetUp();
         board->PenModel = 1;
     }
-    void TearDown() override {
-        host.reset();
-        BoardFormTest::TearDown();
-    }
-    TPage& Page() { return Pages.At(board->PageIndex); }
     // Two fingers land (the second one after the first has lifted its stroke window), then move.
     void TwoFingers(QPointF a, QPointF b) {
         SendTouch(board, QEvent::TouchBegin, {{1, QEventPoint::Pressed, a}});
@@ -53,9 +45,6 @@ class ViewFormTest : public BoardFormTest {
         }
         SendTouch(board, QEvent::TouchEnd, points);
     }
-
-    std::unique_ptr<FakeHost> host;
-    TBoardForm* board = nullptr;
 };
 
 TEST_F(ViewFormTest, PanBeyondTheEdgeShowsTheElasticMarginAndSpringsBack) {
