@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <vector>
 
 #include "Board/BoardResources.h"
@@ -14,6 +13,7 @@
 #include "Board/PenStamps.h"
 #include "Board/PixelBlend.h"
 #include "Board/RoundLine.h"
+#include "Board/Truncation.h"
 #include "Board/TurnAngle.h"
 
 namespace board {
@@ -22,17 +22,6 @@ namespace {
 
 double Distance(const TOperationPoint& a, const TOperationPoint& b) {
     return std::hypot(static_cast<double>(b.X) - a.X, static_cast<double>(b.Y) - a.Y);
-}
-
-// Truncation toward zero that saturates instead of overflowing.
-int TruncateToInt(double value) {
-    if (!(value > std::numeric_limits<int>::min())) {
-        return std::numeric_limits<int>::min();
-    }
-    if (!(value < std::numeric_limits<int>::max())) {
-        return std::numeric_limits<int>::max();
-    }
-    return static_cast<int>(value);
 }
 
 void ClearRectangles(QPainter& painter, const TOperationSegment& segment) {

@@ -2,23 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
+
+#include "Board/Truncation.h"
 
 namespace board {
 
 namespace {
-
-// Truncation toward zero that saturates instead of overflowing (a zoom near 0 is never allowed, but a
-// saturated value is safer than undefined behaviour).
-int Trunc(double value) {
-    if (!(value > std::numeric_limits<int>::min())) {
-        return std::numeric_limits<int>::min();
-    }
-    if (!(value < std::numeric_limits<int>::max())) {
-        return std::numeric_limits<int>::max();
-    }
-    return static_cast<int>(value);
-}
 
 double ClampZoom(double zoom) {
     return std::clamp(zoom, kMinZoom, kMaxZoom);
@@ -33,8 +22,8 @@ QSize PaintArea(int maxX, int maxY, QSize form, QSize background) {
 }
 
 QPoint ScrollLimits(QSize paintArea, QSize form, double zoom) {
-    const int max_x = Trunc(paintArea.width() - form.width() / zoom);
-    const int max_y = Trunc(paintArea.height() - form.height() / zoom);
+    const int max_x = TruncateToInt(paintArea.width() - form.width() / zoom);
+    const int max_y = TruncateToInt(paintArea.height() - form.height() / zoom);
     return {std::max(0, max_x), std::max(0, max_y)};
 }
 
@@ -44,10 +33,10 @@ bool InScrollRange(int scrollX, int scrollY, QPoint limits) {
 
 int ElasticScroll(int value, int limit) {
     if (value < 0) {
-        return -Trunc(std::pow(-static_cast<double>(value), 0.8));
+        return -TruncateToInt(std::pow(-static_cast<double>(value), 0.8));
     }
     if (value > limit) {
-        return Trunc(std::pow(static_cast<double>(value) - limit, 0.8) + limit);
+        return TruncateToInt(std::pow(static_cast<double>(value) - limit, 0.8) + limit);
     }
     return value;
 }
@@ -78,21 +67,21 @@ QPoint SpringBackStep(QPoint scroll, QPoint limits) {
 std::optional<PaintRects> VisiblePaintRects(const BoardView& view, QSize form, QSize paintArea) {
     const int left = std::max(view.ScrollX, 0);
     const int top = std::max(view.ScrollY, 0);
-    const int right = std::min(Trunc(view.ScrollX + form.width() / view.Zoom), paintArea.width());
-    const int bottom = std::min(Trunc(view.ScrollY + form.height() / view.Zoom), paintArea.height());
+    const int right = std::min(TruncateToInt(view.ScrollX + form.width() / view.Zoom), paintArea.width());
+    const int bottom = std::min(TruncateToInt(view.ScrollY + form.height() / view.Zoom), paintArea.height());
     if (right <= left || bottom <= top) {
         return std::nullopt;
     }
     const int destination_left = left - view.ScrollX;
     const int destination_top = top - view.ScrollY;
-    const int destination_width = Trunc(view.Zoom * (right - left));
-    const int destination_height = Trunc(view.Zoom * (bottom - top));
+    const int destination_width = TruncateToInt(view.Zoom * (right - left));
+    const int destination_height = TruncateToInt(view.Zoom * (bottom - top));
     return PaintRects{QRect(left, top, right - left, bottom - top),
                       QRect(destination_left, destination_top, destination_width, destination_height)};
 }
 
 QPoint FormToCanvas(double fx, double fy, const BoardView& view) {
-    return {Trunc(fx / view.Zoom + view.ScrollX), Trunc(fy / view.Zoom + view.ScrollY)};
+    return {TruncateToInt(fx / view.Zoom + view.ScrollX), TruncateToInt(fy / view.Zoom + view.ScrollY)};
 }
 
 double PinchZoom(PinchStart& start, int distance, double currentZoom) {
@@ -111,23 +100,23 @@ BoardView NavigatorButtonView(int button, const BoardView& view, QSize form, QSi
     const double view_height = form.height() / view.Zoom;
     switch (button) {
         case kNavLeft:
-            next.ScrollX = std::max(0, Trunc(view.ScrollX - 0.5 * view_width));
+            next.ScrollX = std::max(0, TruncateToInt(view.ScrollX - 0.5 * view_width));
             break;
         case kNavUp:
-            next.ScrollY = std::max(0, Trunc(view.ScrollY - 0.5 * view_height));
+            next.ScrollY = std::max(0, TruncateToInt(view.ScrollY - 0.5 * view_height));
             break;
         case kNavRight:
-            next.ScrollX =
-                std::min(Trunc(view.ScrollX + 0.5 * view_width), Trunc(canvas.width() - view_width));
+            next.ScrollX = std::min(TruncateToInt(view.ScrollX + 0.5 * view_width),
+                                    TruncateToInt(canvas.width() - view_width));
             break;
         case kNavDown:
-            next.ScrollY =
-                std::min(Trunc(view.ScrollY + 0.5 * view_height), Trunc(canvas.height() - view_height));
+            next.ScrollY = std::min(TruncateToInt(view.ScrollY + 0.5 * view_height),
+                                    TruncateToInt(canvas.height() - view_height));
             break;
         case kNavZoomOut:
             next.Zoom = std::max(view.Zoom - 1, kMinZoom);
-            next.ScrollX = std::min(view.ScrollX, Trunc(form.width() - form.width() / next.Zoom));
-            next.ScrollY = std::min(view.ScrollY, Trunc(form.height() - form.height() / next.Zoom));
+            next.ScrollX = std::min(view.ScrollX, TruncateToInt(form.width() - form.width() / next.Zoom));
+            next.ScrollY = std::min(view.ScrollY, TruncateToInt(form.height() - form.height() / next.Zoom));
             break;
         case kNavZoomIn:
             next.Zoom = std::min(view.Zoom + 1, kMaxZoom);
