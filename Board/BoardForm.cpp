@@ -94,6 +94,13 @@ void TBoardForm::Construct(const QRect& bounds, const BoardDefaults& defaults) {
     HidePanels();
     PageBmp = QImage(80, 60, kLayerFormat);
     PageBmp.fill(Qt::transparent);
+    Thum = std::make_unique<TThum>();
+    Thum->OnNavLeft = [this](TThum&) { NavButtonClick(kNavLeft); };
+    Thum->OnNavUp = [this](TThum&) { NavButtonClick(kNavUp); };
+    Thum->OnNavRight = [this](TThum&) { NavButtonClick(kNavRight); };
+    Thum->OnNavDown = [this](TThum&) { NavButtonClick(kNavDown); };
+    Thum->OnNavZoomOut = [this](TThum&) { NavButtonClick(kNavZoomOut); };
+    Thum->OnNavZoomIn = [this](TThum&) { NavButtonClick(kNavZoomIn); };
 
     NewPage();
     HidePanels();
@@ -136,9 +143,11 @@ void TBoardForm::ShowPage(int index) {
         ScrollX = 0;
         ScrollY = 0;
     }
+    RefreshNavigator();
     Tool = 0;
     UpdateToolBar();
     InvalidateForm();
+    MirrorToOtherBoard();
 }
 
 void TBoardForm::UpdateToolBar() {
@@ -264,32 +273,32 @@ void TBoardForm::InvalidateForm() {
 }
 
 void TBoardForm::BkgRectPaint(QPainter& painter) {
-    const int W = width();
-    const int H = height();
     painter.fillRect(rect(), QColor::fromRgba(0xFFFFFFFF));
     if (!InkBitmap.isNull()) {
         const TPage* page = ShownPage();
-        const int64_t max_x = page != nullptr ? page->MaxX : 0;
-        const int64_t max_y = page != nullptr ? page->MaxY : 0;
         // Without a background (a page whose picture vanished) the ink alone bounds the paint area.
         const QSize layer = BkgBitmap.isNull() ? InkBitmap.size() : BkgBitmap.size();
-        const int64_t paint_width = std::min<int64_t>(std::max<int64_t>(max_x + W / 2, W), layer.width());
-        const int64_t paint_height = std::min<int64_t>(std::max<int64_t>(max_y + H / 2, H), layer.height());
-        const int left = std::max(ScrollX, 0);
-        const int top = std::max(ScrollY, 0);
-        const int right =
-            static_cast<int>(std::min<int64_t>(static_cast<int64_t>(ScrollX + W / Zoom), paint_width));
-        const int bottom =
-            static_cast<int>(std::min<int64_t>(static_cast<int64_t>(ScrollY + H / Zoom), paint_height));
-        if (right > left && bottom > top) {
-            const QRect source(left, top, right - left, bottom - top);
-            const QRect target(left - ScrollX, top - ScrollY, static_cast<int>(Zoom * (right - left)),
-                               static_cast<int>(Zoom * (bottom - top)));
-            painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-            if (!BkgBitmap.isNull()) {
-                painter.drawImage(target, BkgBitmap, source);
+        const QSize area =
+            PaintArea(page != nullptr ? page->MaxX : 0, page != nullptr ? page->MaxY : 0, size(), layer);
+        if (const auto rects = VisiblePaintRects(View(), size(), area)) {
+            const auto draw_layers = [&](QPainter& target) {
+                target.setRenderHint(QPainter::SmoothPixmapTransform, false);
+                if (!BkgBitmap.isNull()) {
+                    target.drawImage(rects->Destination, BkgBitmap, rects->Source);
+                }
+                target.drawImage(rects->Destination, InkBitmap, rects->Source);
+            };
+            draw_layers(painter);
+            // The shell's mirror on the second display shows the same parts in the same places.
+            ShellServices* shell = build_ == common::HostBuild::Orvel ? GetShellServices() : nullptr;
+            BoardDisplay* mirror = shell != nullptr ? shell->BoardDisplayForm() : nullptr;
+            if (mirror != nullptr && mirror->IsVisible()) {
+                {
+                    QPainter mirror_painter(&mirror->MirrorBitmap());
+                    draw_layers(mirror_painter);
+                }
+                mirror->EndUpdate();
             }
-            painter.drawImage(target, InkBitmap, source);
         }
     }
     if (!form_canvas_.isNull()) {
@@ -299,6 +308,12 @@ void TBoardForm::BkgRectPaint(QPainter& painter) {
         painter.setPen(FrameBrush);
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(*EraseRect);
+    }
+    if (Thum) {
+        Thum->NavLeft = width() - 4 - Thum->ContentWidth;
+        Thum->NavTop = 0;
+        painter.drawImage(QPoint(Thum->NavLeft, Thum->NavTop), Thum->NavBitmap,
+                          QRect(0, 0, Thum->ContentWidth + 4, Thum->ContentHeight + 4));
     }
 }
 

@@ -12,11 +12,16 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
+#include "Board/FolderPicker.h"
 #include "Board/Operation.h"
 #include "Board/Page.h"
+#include "Board/SpringBack.h"
+#include "Board/Thum.h"
 #include "Common/HostBuild.h"
 #include "Common/NvDisplay.h"
 
@@ -82,6 +87,48 @@ class TBoardForm : public QWidget {
     void FormMouseUp(Qt::MouseButton button, float X, float Y);
     void FormTouch(const std::vector<QPointF>& touches, TouchAction action);
 
+    // The view: painting limits, the navigator and the spring-back.
+    QPoint CurrentScrollLimits() const;
+    void RefreshNavigator();
+    void StartSpringBack();
+    // One step of the spring-back for the page and limits it was started with; true once in range.
+    bool SpringBackStep(TPage& page, QPoint limits);
+    // The six navigator buttons.
+    void NavButtonClick(int button);
+
+    // Erasers and undo.
+    void UndoImgClick();
+    void EraserCleanImgClick();
+
+    // The tool bar's handlers.
+    void PriorImgMouseEnter(BoardImage* image);
+    void PriorImgMouseLeave(BoardImage* image);
+    void PriorImgClick();
+    void NextImgClick();
+    void BoardImgClick();
+    void PenImgClick();
+    void EraserImgClick();
+    void SaveImgClick();
+    void CloseImgClick();
+    void ColorRedRectClick(int tag);
+    void Width1RectClick(int tag);
+    void ModelSoftImgClick(int tag);
+    void BoardGreenImgClick(int tag);
+    void TypeNoneImgClick(int tag);
+    void SizeXiaoImgClick(int tag);
+    void EraserRectImgClick(int tag);
+    // Writes the pages 0..PageIndex as pictures into the folder the picker gives.
+    void SavePages();
+    // Tests answer the folder question and the clean-page question themselves.
+    void SetFolderPicker(std::unique_ptr<FolderPicker> picker) { folder_picker_ = std::move(picker); }
+    using CleanQuestion = std::function<bool(const QString& text)>;
+    void SetCleanQuestion(CleanQuestion question) { clean_question_ = std::move(question); }
+
+    // Two boards on one page: the other takes this one's view, ink and navigator picture.
+    void MirrorToOtherBoard();
+    // The span toggle of the page indicator.
+    void PageImgClick();
+
     // The board of the other teaching screen (Kelvane), or null while there is none.
     TBoardForm* OtherBoard() const;
     // The page at PageIndex, or null when PageIndex is not a page of Pages.
@@ -119,6 +166,7 @@ class TBoardForm : public QWidget {
     std::array<BoardImage*, 3> GridTypeImgs{};
     std::array<BoardImage*, 3> GridSizeImgs{};
     std::array<BoardImage*, 3> EraserImgs{};
+    std::unique_ptr<TThum> Thum;
 
     // The design's controls; the form owns them.
     BoardRectangle* BkgRect = nullptr;
@@ -212,6 +260,24 @@ class TBoardForm : public QWidget {
     int CanvasX(double form_x) const;
     int CanvasY(double form_y) const;
     void HidePanels();
+    void BindToolBar();
+    void PlacePanelAbove(QWidget* panel, const QWidget* button);
+    // A background or grid choice: the shown page's field and the default of new pages take it.
+    void ChoosePageLook(int TPage::*field, int32_t& next_pages, int tag);
+    // The eraser steps of the pointer road.
+    void RectEraserDown(TPage& page, int x, int y, uint32_t stamp);
+    void RectEraserMove(TPage* page, int x, int y, bool pressed, uint32_t stamp);
+    void LassoDown(TPage& page, int x, int y, uint32_t stamp);
+    void ClearInk(const TOperationPoint& square);
+    // The touch gestures beyond one finger.
+    void TouchDown(TPage* page, const std::vector<QPointF>& touches);
+    void TouchMove(TPage* page, const std::vector<QPointF>& touches);
+    void TouchUp(TPage* page, const std::vector<QPointF>& touches);
+    void PalmErase(TPage* page, const std::vector<QPointF>& touches, bool starts);
+    // Repaints the other board from what it was given.
+    void RepaintFromLayers();
+    BoardView View() const { return BoardView{Zoom, ScrollX, ScrollY}; }
+    void SetView(const BoardView& view);
 
     common::HostBuild build_ = common::HostBuild::Kelvane;
     // Controls anchored to the form's bottom edge, with their distance from it.
@@ -219,6 +285,9 @@ class TBoardForm : public QWidget {
     // The form's own canvas between two repaints: the live pieces of the stroke being drawn.
     QImage form_canvas_;
     std::optional<OpenStroke> open_stroke_;
+    SpringBack spring_back_{[this](TPage& page, QPoint limits) { return SpringBackStep(page, limits); }};
+    std::unique_ptr<FolderPicker> folder_picker_;
+    CleanQuestion clean_question_;
 };
 
 }  // namespace board

@@ -88,6 +88,7 @@ void TBoardForm::LoadDesign() {
     BuildBoardPanel();
     BuildEraserPanel();
     BuildPenPanel();
+    BindToolBar();
 }
 
 void TBoardForm::BuildToolBar() {

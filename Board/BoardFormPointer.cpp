@@ -20,6 +20,7 @@
 #include "Board/PenStamps.h"
 #include "Board/RenderOperation.h"
 #include "Board/TurnAngle.h"
+#include "Board/Viewport.h"
 
 namespace board {
 
@@ -107,13 +108,20 @@ void TBoardForm::FinishOpenStroke() {
     }
     if (on_shown_page) {
         RenderOperation(BkgBitmap, InkBitmap, *operation);
+        RefreshNavigator();
     }
     UpdateToolBar();
     InvalidateForm();
+    if (on_shown_page) {
+        MirrorToOtherBoard();
+    }
 }
 
 void TBoardForm::PointerDown(int x, int y) {
     EraseRect.reset();
+    if (Thum->PointerDown(QPoint(x, y))) {
+        return;
+    }
     if (InsidePointerBlockers(x, y, true)) {
         return;
     }
@@ -122,7 +130,15 @@ void TBoardForm::PointerDown(int x, int y) {
     const uint32_t stamp = timeGetTime();
     GestureState = 1;
     TPage* page = ShownPage();
-    if (page == nullptr || Tool != 0) {
+    if (page == nullptr) {
+        return;
+    }
+    if (Tool == 1) {
+        RectEraserDown(*page, x, y, stamp);
+        return;
+    }
+    if (Tool == 2) {
+        LassoDown(*page, x, y, stamp);
         return;
     }
     auto operation = std::make_unique<TOperation>();
@@ -149,8 +165,12 @@ void TBoardForm::PointerDown(int x, int y) {
 void TBoardForm::PointerMove(int x, int y, bool pressed) {
     const uint32_t stamp = timeGetTime();
     TPage* page = ShownPage();
+    if (Thum->PointerMove(QPoint(x, y))) {
+        return;
+    }
     if (Tool == 1) {
-        return;  // the rectangle eraser's square
+        RectEraserMove(page, x, y, pressed, stamp);
+        return;
     }
     if (page == nullptr || GestureState != 1 || !pressed || !page->HasOperations()) {
         return;
@@ -236,6 +256,9 @@ void TBoardForm::PointerUp(int x, int y) {
         GestureState = 0;
         return;
     }
+    if (Thum->PointerUp(QPoint(x, y))) {
+        return;
+    }
     if (InsidePointerBlockers(x, y, false)) {
         // Released over the tool bar or the pen panel: the stroke ends here all the same, so every
         // operation kept in a page is in canvas pixels.
@@ -264,6 +287,11 @@ void TBoardForm::FormMouseDown(Qt::MouseButton button, float X, float Y) {
     }
     if (button == Qt::LeftButton) {
         PointerDown(Trunc(X), Trunc(Y));
+    } else if (button == Qt::RightButton) {
+        ScrollX = std::max(ScrollX, 0);
+        ScrollY = std::max(ScrollY, 0);
+        AnchorX = CanvasX(X);
+        AnchorY = CanvasY(Y);
     }
 }
 
@@ -273,7 +301,19 @@ void TBoardForm::FormMouseMove(Qt::MouseButtons buttons, float X, float Y) {
     }
     if (buttons & Qt::LeftButton) {
         PointerMove(Trunc(X), Trunc(Y), true);
-    } else if (!(buttons & Qt::RightButton)) {
+    } else if (buttons & Qt::RightButton) {
+        // The mouse pan, with the same elastic give past the edges as the touch pan.
+        const double sx = AnchorX - X / Zoom;
+        const double sy = AnchorY - Y / Zoom;
+        if (sx == ScrollX && sy == ScrollY) {
+            return;
+        }
+        const QPoint limits = CurrentScrollLimits();
+        ScrollX = ElasticScroll(Trunc(sx), limits.x());
+        ScrollY = ElasticScroll(Trunc(sy), limits.y());
+        InvalidateForm();
+        MirrorToOtherBoard();
+    } else {
         PointerMove(Trunc(X), Trunc(Y), false);
     }
 }
@@ -284,43 +324,11 @@ void TBoardForm::FormMouseUp(Qt::MouseButton button, float X, float Y) {
     }
     if (button == Qt::LeftButton) {
         PointerUp(Trunc(X), Trunc(Y));
-    }
-}
-
-void TBoardForm::FormTouch(const std::vector<QPointF>& touches, TouchAction action) {
-    LastTouchTime = timeGetTime();
-    const TPage* page = ShownPage();
-    const size_t n = touches.size();
-    switch (action) {
-        case TouchAction::Down:
-            if (n == 1) {
-                PointerDown(Trunc(touches[0].x()), Trunc(touches[0].y()));
-                return;
-            }
-            InvalidateForm();
-            return;
-        case TouchAction::Move:
-            if (n == 1 && page != nullptr && page->HasOperations()) {
-                PointerMove(Trunc(touches[0].x()), Trunc(touches[0].y()), true);
-            }
-            return;
-        case TouchAction::Up:
-            if (GestureState == 1 && n >= 1) {
-                PointerUp(Trunc(touches[0].x()), Trunc(touches[0].y()));
-                GestureState = 0;
-            }
-            if (n < 2) {
-                EraseRect.reset();
-                GestureState = 0;
-                InvalidateForm();
-            }
-            return;
-        case TouchAction::Cancel:
-            // The system took the contact away: the stroke gets no release, so it ends now.
-            FinishOpenStroke();
-            return;
-        case TouchAction::None:
-            return;
+    } else if (button == Qt::RightButton) {
+        InvalidateForm();
+        MirrorToOtherBoard();
+        RefreshNavigator();
+        StartSpringBack();
     }
 }
 
@@ -357,27 +365,48 @@ bool TBoardForm::event(QEvent* event) {
     if (touch->device() != nullptr && touch->device()->type() == QInputDevice::DeviceType::TouchPad) {
         return QWidget::event(event);  // a touch pad moves the mouse; it does not draw
     }
+    // The handler takes one finger's change at a time, as a touch screen reports them: fingers that land
+    // together arrive one after another (so two become a pinch before three become a pan), and fingers
+    // that lift together leave one after another.
     std::vector<QPointF> touches;
-    bool any_pressed = false;
-    bool any_released = false;
+    std::vector<QPointF> landed;
+    std::vector<QPointF> lifted;
     bool any_moved = false;
     for (const QEventPoint& point : touch->points()) {
-        touches.push_back(point.position());
-        any_pressed |= point.state() == QEventPoint::Pressed;
-        any_released |= point.state() == QEventPoint::Released;
-        any_moved |= point.state() == QEventPoint::Updated;
+        switch (point.state()) {
+            case QEventPoint::Pressed:
+                landed.push_back(point.position());
+                break;
+            case QEventPoint::Released:
+                lifted.push_back(point.position());
+                break;
+            default:
+                any_moved |= point.state() == QEventPoint::Updated;
+                touches.push_back(point.position());
+                break;
+        }
     }
-    TouchAction action = TouchAction::None;
-    if (type == QEvent::TouchCancel) {
-        action = TouchAction::Cancel;
-    } else if (any_pressed) {
-        action = TouchAction::Down;
-    } else if (any_released) {
-        action = TouchAction::Up;
-    } else if (any_moved) {
-        action = TouchAction::Move;
-    }
-    RunGuarded(this, [&] { FormTouch(touches, action); });
+    RunGuarded(this, [&] {
+        if (type == QEvent::TouchCancel) {
+            FormTouch(touches, TouchAction::Cancel);
+            return;
+        }
+        if (!lifted.empty()) {
+            std::vector<QPointF> down = touches;
+            down.insert(down.end(), lifted.begin(), lifted.end());
+            for (size_t i = 0; i < lifted.size(); ++i) {
+                FormTouch(down, TouchAction::Up);
+                down.pop_back();
+            }
+        }
+        for (const QPointF& finger : landed) {
+            touches.push_back(finger);
+            FormTouch(touches, TouchAction::Down);
+        }
+        if (lifted.empty() && landed.empty()) {
+            FormTouch(touches, any_moved ? TouchAction::Move : TouchAction::None);
+        }
+    });
     event->accept();
     return true;
 }

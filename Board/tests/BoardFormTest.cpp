@@ -436,5 +436,20 @@ TEST_F(OrvelBoardTest, ShowingAPageAlwaysResetsTheView) {
     EXPECT_EQ(board.ScrollX, 0);
 }
 
+TEST_F(OrvelBoardTest, PaintsIntoTheVisibleMirrorAndOpensTheEraserOnAnEmptyPage) {
+    shell.created = true;
+    shell.visible = true;
+    shell.mirror = QImage(kScreenWidth, kScreenHeight, QImage::Format_ARGB32_Premultiplied);
+    shell.mirror.fill(Qt::transparent);
+    TBoardForm board(nullptr, display);
+    board.show();
+    Painted(&board);
+    EXPECT_TRUE(IsGreenBoard(shell.mirror.pixel(100, 100)));
+
+    board.EraserImgClick();
+    EXPECT_EQ(board.Tool, 1);
+    EXPECT_TRUE(board.EraserrRect->isVisible());
+}
+
 }  // namespace
 }  // namespace board::testing_support

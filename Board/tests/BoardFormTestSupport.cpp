@@ -81,6 +81,22 @@ void BoardFormTest::TearDown() {
     common::SetHostBuild(common::HostBuild::Kelvane);
 }
 
+void SingleBoardTest::SetUp() {
+    BoardFormTest::SetUp();
+    host = std::make_unique<FakeHost>(1);
+    board = host->Left();
+    board->OpenBoard(QString(), true, 1);
+}
+
+void SingleBoardTest::TearDown() {
+    host.reset();
+    BoardFormTest::TearDown();
+}
+
+TPage& SingleBoardTest::Page() {
+    return Pages.At(board->PageIndex);
+}
+
 QString WritePicture(const QString& folder, const QString& name, QSize size, QRgb color) {
     QImage picture(size, QImage::Format_ARGB32);
     picture.fill(QColor::fromRgba(color));
@@ -123,7 +139,9 @@ void SendTouch(QWidget* target, QEvent::Type type, const std::vector<TouchPoint>
                 sequence.release(point.id, point.at.toPoint(), target);
                 break;
             default:
-                sequence.stationary(point.id);
+                // A finger that stays where it is: its place is given again, since a new sequence does not
+                // know where the earlier one left it.
+                sequence.move(point.id, point.at.toPoint(), target);
                 break;
         }
     }

@@ -68,6 +68,17 @@ class BoardFormTest : public ::testing::Test {
     void TearDown() override;
 };
 
+// One teaching screen whose board is open on a blank page.
+class SingleBoardTest : public BoardFormTest {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+    TPage& Page();
+
+    std::unique_ptr<FakeHost> host;
+    TBoardForm* board = nullptr;
+};
+
 // A picture file of the given size and colour in a private folder; returns its path.
 QString WritePicture(const QString& folder, const QString& name, QSize size, QRgb color);
 

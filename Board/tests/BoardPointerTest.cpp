@@ -11,19 +11,8 @@
 namespace board::testing_support {
 namespace {
 
-class PointerTest : public BoardFormTest {
+class PointerTest : public SingleBoardTest {
   protected:
-    void SetUp() override {
-        BoardFormTest::SetUp();
-        host = std::make_unique<FakeHost>(1);
-        board = host->Left();
-        board->OpenBoard(QString(), true, 1);
-    }
-    void TearDown() override {
-        host.reset();
-        BoardFormTest::TearDown();
-    }
-    TPage& Page() { return Pages.At(board->PageIndex); }
     const TOperation& LastOperation() { return *Page().Operations.back(); }
     std::vector<TOperationPoint> PointsOf(const TOperation& op) {
         std::vector<TOperationPoint> points;
@@ -32,9 +21,6 @@ class PointerTest : public BoardFormTest {
         }
         return points;
     }
-
-    std::unique_ptr<FakeHost> host;
-    TBoardForm* board = nullptr;
 };
 
 TEST_F(PointerTest, AMouseStrokeLeavesRedInkAlongItsPath) {
@@ -309,7 +295,9 @@ TEST_F(PointerTest, ErasersMakeNoPenStroke) {
         board->Tool = tool;
         const size_t before = Page().Operations.size();
         MouseStroke(board, {QPoint(100, 100), QPoint(140, 100)});
-        EXPECT_EQ(Page().Operations.size(), before) << "tool " << tool;
+        // The eraser's own operation, of the eraser's kind, and no pen stroke.
+        ASSERT_EQ(Page().Operations.size(), before + 1) << "tool " << tool;
+        EXPECT_EQ(Page().Operations.back()->Kind, tool) << "tool " << tool;
         EXPECT_EQ(board->GestureState, 0);
     }
 }
