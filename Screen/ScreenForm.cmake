@@ -6,7 +6,7 @@ add_library(screen_forms STATIC
   ScreenForm.cpp
   SpeedButton.cpp)
 target_include_directories(screen_forms PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(screen_forms PUBLIC screen common Qt6::Widgets PRIVATE platform_log)
+target_link_libraries(screen_forms PUBLIC screen common common_forms Qt6::Widgets PRIVATE platform_log)
 
 # The dialog against loopback group screens and a fake Skylo; the server hands work to the main thread.
 suite_add_test(screen_form_tests QT_APP

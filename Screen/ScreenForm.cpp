@@ -11,6 +11,7 @@
 
 #include "Board/ContainerServices.h"
 #include "Common/DisplayList.h"
+#include "Common/FormLook.h"
 #include "Common/HostBuild.h"
 #include "Screen/SpeedButton.h"
 #include "Screen/TeamDm.h"
@@ -78,14 +79,6 @@ TSpeedButton* MakeSpeedButton(QWidget* parent, const char* name, const QString& 
     return button;
 }
 
-QPushButton* MakePushButton(QWidget* parent, const char* name, const QString& text, const QRect& bounds) {
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(name);
-    button->setGeometry(bounds);
-    button->setAutoDefault(false);
-    return button;
-}
-
 }  // namespace
 
 TScreenForm::TScreenForm(QWidget* owner, const board::BoardContainer* owner_container,
@@ -103,8 +96,8 @@ TScreenForm::TScreenForm(QWidget* owner, const board::BoardContainer* owner_cont
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(kFormWidth, kFormHeight);
 
-    OkBtn = MakePushButton(this, "OkBtn", QStringLiteral("确定"), QRect(187, 176, 100, 32));
-    CancelBtn = MakePushButton(this, "CancelBtn", QStringLiteral("取消"), QRect(329, 176, 100, 32));
+    OkBtn = common::MakePushButton(this, "OkBtn", QStringLiteral("确定"), QRect(187, 176, 100, 32));
+    CancelBtn = common::MakePushButton(this, "CancelBtn", QStringLiteral("取消"), QRect(329, 176, 100, 32));
     GroupRect = new TRectangle(this);
     GroupRect->setObjectName("GroupRect");
     GroupRect->setGeometry(12, 8, 588, 156);
