@@ -130,9 +130,15 @@ TEST_F(LivePeersTest, AServerThatGoesAwayStopsTheCycleKeepsTheRecordingAndTheNex
     nginx->Kill();
     ASSERT_TRUE(PumpUntil([&] { return log->count_of(0) == 1; }, 15000));
     const qint64 size_when_stopped = QFileInfo(recording).size();
+    // The watch reacts to the output's 3 itself; the screen worker notices it at its own next pass.
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            std::lock_guard lock(factory_->log()->lock);
+            return !factory_->log()->last_output_states.empty();
+        },
+        5000));
     {
         std::lock_guard lock(factory_->log()->lock);
-        ASSERT_FALSE(factory_->log()->last_output_states.empty());
         EXPECT_EQ(factory_->log()->last_output_states[0], kLiveStopped) << "a failed write";
     }
     ASSERT_TRUE(PumpUntil([&] { return log->count_of(-1) >= 2; }, 20000))
