@@ -50,31 +50,47 @@ void TileGrid(QImage& layer, int gridType, int gridSize) {
     }
 }
 
-QImage BuildDisplayBackground(const TPage& page, QSize form_size) {
-    if (page.Background == kBackgroundPicture && !page.BkgFile.isEmpty()) {
-        if (!QFileInfo::exists(page.BkgFile)) {
-            throw BackgroundFileMissing();
-        }
-        const QImage picture(page.BkgFile);
-        if (picture.isNull()) {
-            platform::log::Warning("board background picture cannot be decoded; the page shows no picture");
-        }
-        QImage layer(form_size, kLayerFormat);
-        if (layer.isNull()) {
-            return layer;
-        }
-        layer.fill(Qt::transparent);
-        QPainter painter(&layer);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-        painter.drawImage(QRect(QPoint(0, 0), form_size), picture);
+bool IsPicturePage(const TPage& page) {
+    return page.Background == kBackgroundPicture && !page.BkgFile.isEmpty();
+}
+
+QImage BuildPictureLayer(const TPage& page, QSize size) {
+    if (!QFileInfo::exists(page.BkgFile)) {
+        throw BackgroundFileMissing();
+    }
+    const QImage picture(page.BkgFile);
+    if (picture.isNull()) {
+        platform::log::Warning("board background picture cannot be decoded; the page shows no picture");
+    }
+    QImage layer(size, kLayerFormat);
+    if (layer.isNull()) {
         return layer;
     }
-    QImage layer(BoardMaxWidth, BoardMaxHeight, kLayerFormat);
-    layer.fill(QColor::fromRgba(DisplayBackgroundColor(page.Background)));
+    layer.fill(Qt::transparent);
+    QPainter painter(&layer);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter.drawImage(QRect(QPoint(0, 0), size), picture);
+    return layer;
+}
+
+QImage BuildPlainLayer(const TPage& page, QSize size, QRgb color) {
+    QImage layer(size, kLayerFormat);
+    if (layer.isNull()) {
+        return layer;
+    }
+    layer.fill(QColor::fromRgba(color));
     if (page.GridType > 0) {
         TileGrid(layer, page.GridType, page.GridSize);
     }
     return layer;
+}
+
+QImage BuildDisplayBackground(const TPage& page, QSize form_size) {
+    if (IsPicturePage(page)) {
+        return BuildPictureLayer(page, form_size);
+    }
+    return BuildPlainLayer(page, QSize(BoardMaxWidth, BoardMaxHeight),
+                           DisplayBackgroundColor(page.Background));
 }
 
 }  // namespace board

@@ -28,6 +28,16 @@ const QImage* GridTile(int gridType, int gridSize);
 // layer's edge. No tile, nothing drawn.
 void TileGrid(QImage& layer, int gridType, int gridSize);
 
+// Background 3 with a picture file.
+bool IsPicturePage(const TPage& page);
+
+// The page's picture stretched over a new layer of the given size; raises BackgroundFileMissing before
+// making anything when the file does not exist.
+QImage BuildPictureLayer(const TPage& page, QSize size);
+
+// A new layer of the given size in one colour with the page's grid tiled over it.
+QImage BuildPlainLayer(const TPage& page, QSize size, QRgb color);
+
 // A picture page (Background 3 with a file): a new layer of form_size with the picture stretched over it;
 // raises BackgroundFileMissing before making anything when the file does not exist. Any other page: a new
 // BoardMaxWidth x BoardMaxHeight layer in the page's colour with its grid.

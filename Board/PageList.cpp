@@ -26,6 +26,12 @@ TPage* TPageList::Find(int index) {
     return Contains(index) ? pages_[static_cast<size_t>(index)].get() : nullptr;
 }
 
+TPage* TPageList::FindPage(const TPage* page) {
+    const auto found =
+        std::find_if(pages_.begin(), pages_.end(), [page](const auto& entry) { return entry.get() == page; });
+    return found != pages_.end() ? found->get() : nullptr;
+}
+
 TPage* TPageList::Last() {
     return pages_.empty() ? nullptr : pages_.back().get();
 }

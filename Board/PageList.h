@@ -29,6 +29,8 @@ class TPageList {
     const TPage& At(int index) const;
     // The page at an index, or null outside the list.
     TPage* Find(int index);
+    // The page itself when it is still in the list, else null.
+    TPage* FindPage(const TPage* page);
     // The last page, or null while the list is empty.
     TPage* Last();
 

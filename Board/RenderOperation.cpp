@@ -5,14 +5,15 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <vector>
 
 #include "Board/BoardResources.h"
 #include "Board/CurveFitting.h"
+#include "Board/EraserGeometry.h"
 #include "Board/PenStamps.h"
 #include "Board/PixelBlend.h"
 #include "Board/RoundLine.h"
+#include "Board/Truncation.h"
 #include "Board/TurnAngle.h"
 
 namespace board {
@@ -23,22 +24,10 @@ double Distance(const TOperationPoint& a, const TOperationPoint& b) {
     return std::hypot(static_cast<double>(b.X) - a.X, static_cast<double>(b.Y) - a.Y);
 }
 
-// Truncation toward zero that saturates instead of overflowing.
-int TruncateToInt(double value) {
-    if (!(value > std::numeric_limits<int>::min())) {
-        return std::numeric_limits<int>::min();
-    }
-    if (!(value < std::numeric_limits<int>::max())) {
-        return std::numeric_limits<int>::max();
-    }
-    return static_cast<int>(value);
-}
-
 void ClearRectangles(QPainter& painter, const TOperationSegment& segment) {
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     for (const TOperationPoint& point : segment.Points) {
-        painter.fillRect(QRect(QPoint(point.X, point.Y), QPoint(point.X2 - 1, point.Y2 - 1)).normalized(),
-                         Qt::transparent);
+        painter.fillRect(ErasedRect(point), Qt::transparent);
     }
 }
 

@@ -10,7 +10,7 @@ set(dialog_icon_dir ${CMAKE_CURRENT_BINARY_DIR}/dialog_icons)
 set(dialog_icon_files ${dialog_icon_dir}/DLG_ERROR ${dialog_icon_dir}/DLG_CONFIRM ${dialog_icon_dir}/DLG_INFO)
 add_custom_command(
   OUTPUT ${dialog_icon_files}
-  COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen $<TARGET_FILE:common_paint_dialog_icons> ${dialog_icon_dir}
+  COMMAND ${SUITE_BUILD_TOOL_ENV} $<TARGET_FILE:common_paint_dialog_icons> ${dialog_icon_dir}
   DEPENDS common_paint_dialog_icons
   COMMENT "Painting the message dialog's icons")
 

@@ -1,6 +1,7 @@
 #include "Common/FormLook.h"
 
 #include <QGraphicsDropShadowEffect>
+#include <QPushButton>
 #include <QWidget>
 
 namespace common {
@@ -20,6 +21,14 @@ QGraphicsDropShadowEffect* AddGlowEffect(QWidget* widget, int margin) {
     glow->setColor(QColor(0, 0, 0, 128));
     widget->setGraphicsEffect(glow);
     return glow;
+}
+
+QPushButton* MakePushButton(QWidget* parent, const char* name, const QString& text, const QRect& bounds) {
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(name);
+    button->setGeometry(bounds);
+    button->setAutoDefault(false);
+    return button;
 }
 
 }  // namespace common

@@ -1,10 +1,16 @@
 #pragma once
-// Sizes and rectangles as the base passes them around: 32-bit integers, Right and Bottom exclusive.
+// Points, sizes and rectangles as the base passes them around: 32-bit integers, Right and Bottom exclusive.
 
 #include <QRect>
 #include <QSize>
 
 namespace common {
+
+struct TPoint {
+    int X = 0;
+    int Y = 0;
+    bool operator==(const TPoint&) const = default;
+};
 
 struct TSize {
     int cx = 0;

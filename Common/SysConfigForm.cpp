@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <set>
 
+#include "Common/FormLook.h"
 #include "Common/ModalResult.h"
 #include "Common/SysConfig.h"
 #include "Common/Utils.h"
@@ -66,14 +67,6 @@ QCheckBox* MakeCheckBox(QWidget* parent, const char* name, const QString& text, 
     return box;
 }
 
-QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text, const QRect& bounds) {
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(name);
-    button->setGeometry(bounds);
-    button->setAutoDefault(false);
-    return button;
-}
-
 }  // namespace
 
 TSysConfigForm::TSysConfigForm(QWidget* owner)
@@ -92,8 +85,8 @@ TSysConfigForm::TSysConfigForm(QWidget* owner)
     Label1->setObjectName("Label1");
     Label1->setGeometry(16, 24, 321, 17);
     HasTeamBox = MakeCheckBox(this, "HasTeamBox", QStringLiteral("允许小组接入"), QRect(40, 236, 205, 19));
-    OkBtn = MakeButton(this, "OkBtn", QStringLiteral("确定"), QRect(196, 268, 100, 32));
-    CancelBtn = MakeButton(this, "CancelBtn", QStringLiteral("取消"), QRect(332, 268, 100, 32));
+    OkBtn = MakePushButton(this, "OkBtn", QStringLiteral("确定"), QRect(196, 268, 100, 32));
+    CancelBtn = MakePushButton(this, "CancelBtn", QStringLiteral("取消"), QRect(332, 268, 100, 32));
     SimpleBox = MakeCheckBox(this, "SimpleBox", QStringLiteral("标准模式：支持课堂互动、投屏等功能"),
                              QRect(16, 212, 281, 19));
 

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include "Common/Geometry.h"
+#include "platform/x11/Windows.h"
 
 namespace common {
 
@@ -42,6 +43,20 @@ bool IsEmptyOrZero(const QString& text);
 // program carries no resource of that name.
 void LoadResourceBitmap(QImage& bitmap, const QString& name);
 
+// A window of the desktop (another program's or one of ours); 0 is no window.
+using platform::x11::WindowId;
+
+// The window's picture in a new bitmap of its frame's size (the window manager's frame around it): the
+// window's own area at the top left, the rest black. Null when the window does not exist.
+QImage CaptureWindow(WindowId window);
+// The same picture stretched smoothly to width x height (the aspect ratio is not kept); black where nothing
+// could be captured. Null for a size without area.
+QImage CaptureWindowScaled(WindowId window, int width, int height);
+// A window's icon (platform::x11::WindowIcon) as a new bitmap; null for an empty icon.
+QImage IconToBitmap(const platform::x11::Image& icon);
+// Brings the window to the front and gives it the focus.
+void ForceForeground(WindowId window);
+
 // Scales size to fill box in one direction and fit in the other, keeping its aspect ratio. A size or box
 // with a zero side is left unchanged.
 void FitSize(TSize& size, const TSize& box);
@@ -64,3 +79,5 @@ float GetOsVersion();
 bool GetFileVersionText(const QString& path, QString& text);
 
 }  // namespace common
+
+#include "Common/PresentationWindows.h"

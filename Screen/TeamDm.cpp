@@ -62,6 +62,10 @@ TTeamDm::TTeamDm(TeamDmOptions options)
     : state_(options.state != nullptr ? *options.state : ProgramTeamServerState()),
       temp_file_path_(options.temp_file_path ? std::move(options.temp_file_path)
                                              : TeamTempFilePath(NewTemporaryFilePath)),
+      timing_(std::move(options.timing)),
+      player_window_(options.player_window ? std::move(options.player_window)
+                                           : MakeDesktopPlayerWindowProbe()),
+      screen_form_(std::move(options.screen_form)),
       TcpServer(SocketServerEvents{
           .on_connect = [this](const SocketConnectionPtr& connection) { IdTCPServer1Connect(connection); },
           .on_execute = [this](const SocketConnectionPtr& connection) { IdTCPServer1Execute(connection); },
@@ -75,15 +79,30 @@ TTeamDm::TTeamDm(TeamDmOptions options)
     TeamServerRunning = 1;
     TcpServer.SetDefaultPort(options.port);
     TcpServer.SetBindAddress(std::move(options.bind_address));
+    if (options.command_handlers) {
+        OnTeamLogin();
+        OnTeamLogout();
+        OnGetTeamScreenStatus();
+        OnProjectionLogin();
+    }
+    Start();
 }
 
 TTeamDm::~TTeamDm() {
     TeamServerRunning = 0;
+    stopping_.request_stop();
+    // The start thread switches the listener off as its last step; it must not outlive the server.
+    if (start_thread_.joinable()) {
+        start_thread_.join();
+    }
     for (int sleeps = 0; sleeps < kStopWaitSleeps && TcpServer.Active(); ++sleeps) {
         std::this_thread::sleep_for(kStopWaitSleep);
     }
     // Whatever the start thread did, no connection thread may outlive the table and state it uses.
     TcpServer.Deactivate();
+    // No handler runs any more, so nothing adds follow-ups or pushes from here on.
+    follow_ups_.Stop();
+    TaskPool.Stop();
     TTeamDm* self = this;
     TeamDm.compare_exchange_strong(self, nullptr);
     HandlerMap.clear();

@@ -66,6 +66,11 @@ TeamPushResult WriteTeamPush(TUserBase& user, std::int32_t cmd, std::string_view
     if (!lock.owns_lock()) {
         return TeamPushResult::LockBusy;
     }
+    return WriteTeamPushHoldingLock(user, cmd, body, files);
+}
+
+TeamPushResult WriteTeamPushHoldingLock(TUserBase& user, std::int32_t cmd, std::string_view body,
+                                        const std::vector<std::filesystem::path>& files) {
     const std::shared_ptr<SocketConnection> connection = user.Context();
     if (!connection) {
         return TeamPushResult::Offline;

@@ -1,6 +1,7 @@
 #pragma once
 // Writing replies and pushes on a team connection. The caller of WriteTeamReply holds the peer's write lock
-// when the connection has a logged-in peer; WriteTeamPush takes the lock itself and gives up when it is held.
+// when the connection has a logged-in peer; WriteTeamPush takes the lock itself and gives up when it is held;
+// WriteTeamPushHoldingLock leaves the lock to its caller.
 
 #include <cstdint>
 #include <filesystem>
@@ -27,5 +28,8 @@ enum class TeamPushResult { Written, LockBusy, Offline };
 // connection writes nothing and leaves the number where it is; a failing write still used the number up.
 TeamPushResult WriteTeamPush(TUserBase& user, std::int32_t cmd, std::string_view body,
                              const std::vector<std::filesystem::path>& files);
+// The same for a caller that already holds user.Lock (LockBusy is never the result).
+TeamPushResult WriteTeamPushHoldingLock(TUserBase& user, std::int32_t cmd, std::string_view body,
+                                        const std::vector<std::filesystem::path>& files);
 
 }  // namespace screen

@@ -1,12 +1,14 @@
-# suite_add_test(<name> [QT_APP] SOURCES ... [LIBS ...] [LABELS ...] [RESOURCE_LOCK ...])
+# suite_add_test(<name> [QT_APP] [SERIAL] SOURCES ... [LIBS ...] [LABELS ...] [RESOURCE_LOCK ...])
 #
 # QT_APP gives the test program one QApplication for all its cases (tests of forms, timers, queued calls).
+# SERIAL runs each of its cases alone, for cases that need the shared X session's focus or screen to
+# themselves (another test's new window would take the focus or cover theirs).
 # One GoogleTest executable whose cases CTest lists one by one. Tests run under Qt's offscreen platform
 # unless they carry the label "x11", which asks for the real (headless) X session the test command sets up.
 # RESOURCE_LOCK names what the cases must not share with other running tests (for example "x11_screen" for
 # cases that paint the screen and look at it), so CTest runs them one at a time.
 function(suite_add_test name)
-  cmake_parse_arguments(ARG "QT_APP" "" "SOURCES;LIBS;LABELS;RESOURCE_LOCK" ${ARGN})
+  cmake_parse_arguments(ARG "QT_APP;SERIAL" "" "SOURCES;LIBS;LABELS;RESOURCE_LOCK" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   if(ARG_QT_APP)
     set(test_main suite_qt_test_main)
@@ -23,6 +25,10 @@ function(suite_add_test name)
   if("x11" IN_LIST labels)
     set(environment "SUITE_X11_TEST=1")
   endif()
+  set(serial FALSE)
+  if(ARG_SERIAL)
+    set(serial TRUE)
+  endif()
   set(lock_property)
   if(ARG_RESOURCE_LOCK)
     set(lock_property RESOURCE_LOCK "${ARG_RESOURCE_LOCK}")
@@ -30,5 +36,5 @@ function(suite_add_test name)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 30
-    PROPERTIES LABELS "${labels}" ENVIRONMENT "${environment}" TIMEOUT 120 ${lock_property})
+    PROPERTIES LABELS "${labels}" ENVIRONMENT "${environment}" TIMEOUT 120 RUN_SERIAL ${serial} ${lock_property})
 endfunction()

@@ -32,3 +32,8 @@ elseif(SUITE_TSAN)
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)
 endif()
+
+# Prefix for programs the build itself runs (picture painters): offscreen Qt, and a sanitizer build's
+# reports about uninstrumented Qt never stop the build.
+set(SUITE_BUILD_TOOL_ENV ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen TSAN_OPTIONS=exitcode=0
+    ASAN_OPTIONS=detect_leaks=0)

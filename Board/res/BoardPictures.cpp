@@ -319,6 +319,36 @@ QImage DrawSyncMark(bool spanned) {
     return picture;
 }
 
+// A navigator button: a rounded plate with a white arrow or zoom sign; the pressed form is darker.
+QImage DrawNavButton(const QString& kind, bool pressed) {
+    const bool horizontal_arrow = kind == QLatin1String("LEFT") || kind == QLatin1String("RIGHT");
+    const bool vertical_arrow = kind == QLatin1String("UP") || kind == QLatin1String("DOWN");
+    const QSize size = horizontal_arrow ? QSize(36, 90) : vertical_arrow ? QSize(160, 36) : QSize(40, 40);
+    QImage picture = NewPicture(size.width(), size.height());
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(pressed ? QColor(0x10, 0x60, 0xA0, 240) : QColor(0x30, 0x30, 0x30, 200));
+    painter.drawRoundedRect(QRectF(1, 1, size.width() - 2, size.height() - 2), 6, 6);
+    painter.setBrush(Qt::white);
+    const QPointF c(size.width() / 2.0, size.height() / 2.0);
+    if (kind == QLatin1String("LEFT")) {
+        painter.drawPolygon(QPolygonF({c + QPointF(-8, 0), c + QPointF(6, -12), c + QPointF(6, 12)}));
+    } else if (kind == QLatin1String("RIGHT")) {
+        painter.drawPolygon(QPolygonF({c + QPointF(8, 0), c + QPointF(-6, -12), c + QPointF(-6, 12)}));
+    } else if (kind == QLatin1String("UP")) {
+        painter.drawPolygon(QPolygonF({c + QPointF(0, -8), c + QPointF(-12, 6), c + QPointF(12, 6)}));
+    } else if (kind == QLatin1String("DOWN")) {
+        painter.drawPolygon(QPolygonF({c + QPointF(0, 8), c + QPointF(-12, -6), c + QPointF(12, -6)}));
+    } else {
+        painter.fillRect(QRectF(c.x() - 11, c.y() - 2, 22, 4), Qt::white);
+        if (kind == QLatin1String("ZOOMIN")) {
+            painter.fillRect(QRectF(c.x() - 2, c.y() - 11, 4, 22), Qt::white);
+        }
+    }
+    return picture;
+}
+
 }  // namespace
 
 int StampSide(int n) {
@@ -338,6 +368,11 @@ QImage DrawBoardPicture(const QString& name) {
     }
     if (const auto match = tool_name.match(name); match.hasMatch()) {
         return DrawToolButton(match.captured(1), match.captured(2));
+    }
+    static const QRegularExpression nav_name(
+        QStringLiteral("^BTN_(LEFT|RIGHT|UP|DOWN|ZOOMIN|ZOOMOUT)(_CLICK)?$"));
+    if (const auto match = nav_name.match(name); match.hasMatch()) {
+        return DrawNavButton(match.captured(1), !match.captured(2).isEmpty());
     }
     if (name == QLatin1String("BOARD_ASYNC") || name == QLatin1String("BOARD_SYNC")) {
         return DrawSyncMark(name == QLatin1String("BOARD_SYNC"));

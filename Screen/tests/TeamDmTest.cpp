@@ -70,6 +70,7 @@ class TeamDmTest : public testing::Test {
         options.port = 0;
         options.bind_address = "127.0.0.1";
         options.state = &state_;
+        options.command_handlers = false;  // test handlers stand in for them
         if (own_spool_names) {
             options.temp_file_path = [this] {
                 const std::lock_guard guard(mutex_);

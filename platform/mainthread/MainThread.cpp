@@ -60,8 +60,12 @@ void BeginShutdown() {
 }
 
 bool Synchronize(std::function<void()> work) {
+    return Synchronize(std::move(work), std::stop_token());
+}
+
+bool Synchronize(std::function<void()> work, std::stop_token stop) {
     QCoreApplication* application = QCoreApplication::instance();
-    if (application == nullptr || IsShuttingDown()) {
+    if (application == nullptr || IsShuttingDown() || stop.stop_requested()) {
         return false;
     }
     if (IsMainThread()) {
@@ -89,10 +93,15 @@ bool Synchronize(std::function<void()> work) {
         },
         Qt::QueuedConnection);
 
+    const std::stop_callback wake_on_stop(stop, [] {
+        { const std::lock_guard lock(hand_off_mutex); }
+        hand_off_done.notify_all();
+    });
     std::unique_lock lock(hand_off_mutex);
     // A step already running is waited for even during shutdown: it may use the caller's locals.
     hand_off_done.wait(lock, [&] {
-        return hand_off->stage == Stage::Done || (hand_off->stage == Stage::Queued && shutting_down.load());
+        return hand_off->stage == Stage::Done ||
+               (hand_off->stage == Stage::Queued && (shutting_down.load() || stop.stop_requested()));
     });
     if (hand_off->stage != Stage::Done) {
         hand_off->stage = Stage::Abandoned;

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <stdexcept>
+#include <stop_token>
 #include <thread>
 
 #include "platform/mainthread/MainThread.h"
@@ -85,6 +86,41 @@ TEST(MainThreadTest, PostReturnsAtOnceAndRunsLaterOnTheMainThread) {
 }
 
 // Shutdown cannot be undone, so it comes last: gtest runs the cases of a file in order.
+TEST(MainThreadTest, StopReleasesAWaitingWorkerWhileTheProgramGoesOn) {
+    std::stop_source stop;
+    std::atomic<bool> ran{false};
+    std::atomic<bool> waiting{false};
+    bool result = true;
+    // The main thread is busy (it does not spin) while the worker waits, as when it joins the worker.
+    std::thread worker([&] {
+        waiting = true;
+        result = mainthread::Synchronize([&] { ran = true; }, stop.get_token());
+    });
+    while (!waiting) {
+        std::this_thread::yield();
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    stop.request_stop();
+    worker.join();
+    EXPECT_FALSE(result);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(ran) << "an abandoned step never runs";
+    EXPECT_FALSE(mainthread::IsShuttingDown()) << "only this caller gave up";
+    EXPECT_FALSE(mainthread::Synchronize([&] { ran = true; }, stop.get_token()))
+        << "a stopped caller fails fast";
+    EXPECT_FALSE(ran);
+
+    std::atomic<bool> finished{false};
+    std::thread later([&] {
+        result = mainthread::Synchronize([&] { ran = true; }, std::stop_source().get_token());
+        finished = true;
+    });
+    EXPECT_TRUE(SpinUntil([&] { return finished.load(); }));
+    later.join();
+    EXPECT_TRUE(result);
+    EXPECT_TRUE(ran);
+}
+
 TEST(MainThreadTest, ShutdownReleasesAWaitingWorkerAndLaterCallsFailFast) {
     std::atomic<bool> finished{false};
     std::atomic<bool> ran{false};

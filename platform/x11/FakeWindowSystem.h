@@ -1,0 +1,74 @@
+#pragma once
+// A window system held in memory for tests of the logic above the layer: windows are added with their
+// class, title, geometry and contents; activations, key events and wheel turns are recorded. Safe to use
+// from several threads (a watchdog thread may look while the test changes a window).
+
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "platform/x11/Windows.h"
+
+namespace platform::x11 {
+
+class FakeWindowSystem : public WindowSystem {
+  public:
+    struct KeyRecord {
+        std::uint8_t virtual_key = 0;
+        bool down = false;
+        WindowId focus = 0;  // the active window when the key went
+        bool operator==(const KeyRecord&) const = default;
+    };
+    struct WheelRecord {
+        WindowId window = 0;
+        int delta = 0;
+        Point point;
+        bool operator==(const WheelRecord&) const = default;
+    };
+
+    // Adds a window on top of its siblings (a top-level window when parent is 0) and returns its id; the
+    // id in info is ignored. contents, when given, is what Capture returns.
+    WindowId Add(WindowInfo info, WindowId parent = 0, Image contents = {}, Image icon = {});
+    // Removes the window and its children.
+    void Remove(WindowId window);
+    void SetVisible(WindowId window, bool visible);
+    void SetTitle(WindowId window, const std::string& title);
+    // Wheel turns sent to this window are refused (a hung or gone target).
+    void RefuseWheel(WindowId window);
+
+    std::vector<KeyRecord> keys() const;
+    std::vector<WheelRecord> wheels() const;
+    std::vector<WindowId> activations() const;
+
+    std::vector<WindowId> TopLevelWindows() override;
+    std::vector<WindowId> ChildWindows(WindowId parent) override;
+    std::optional<WindowInfo> Describe(WindowId window) override;
+    Image Capture(WindowId window) override;
+    Image Icon(WindowId window) override;
+    WindowId ActiveWindow() override;
+    void Activate(WindowId window) override;
+    bool KeyEvent(std::uint8_t virtual_key, bool down) override;
+    bool WheelEvent(WindowId window, int delta, Point point) override;
+
+  private:
+    struct Entry {
+        WindowInfo info;
+        WindowId parent = 0;
+        Image contents;
+        Image icon;
+        bool refuses_wheel = false;
+    };
+    Entry* Find(WindowId window);
+    std::vector<WindowId> ChildrenOf(WindowId parent) const;
+
+    mutable std::mutex lock_;
+    std::vector<Entry> entries_;  // in the order added: later siblings are above earlier ones
+    WindowId next_id_ = 0x400001;
+    WindowId active_ = 0;
+    std::vector<KeyRecord> keys_;
+    std::vector<WheelRecord> wheels_;
+    std::vector<WindowId> activations_;
+};
+
+}  // namespace platform::x11

@@ -1,0 +1,115 @@
+#pragma once
+// The windows of the desktop as the programs see them: top-level client windows (the window a program
+// created, not the window manager's frame around it) with their class, title, process, geometry and frame;
+// look-ups by class and title and down a chain of children; a window's contents and icon; activation; key
+// presses and wheel turns. Every thread that calls in gets its own X connection, opened at its first call.
+// Tests of the logic above install a fake (platform/x11/FakeWindowSystem.h).
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform::x11 {
+
+// An X window id; 0 is "no window".
+using WindowId = std::uint32_t;
+
+// Right and bottom exclusive, pixels of the virtual screen.
+struct Rect {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+
+    int width() const { return right - left; }
+    int height() const { return bottom - top; }
+    bool operator==(const Rect&) const = default;
+};
+
+struct Point {
+    int x = 0;
+    int y = 0;
+    bool operator==(const Point&) const = default;
+};
+
+// Pixels as 0xAARRGGBB, not premultiplied, row after row without padding. Empty means "no picture".
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+
+    bool empty() const { return width <= 0 || height <= 0; }
+};
+
+struct WindowInfo {
+    WindowId id = 0;
+    std::string class_name;     // the class part of WM_CLASS (UTF-8), e.g. "FMTSkyloForm" or "SDL_app"
+    std::string instance_name;  // the instance part of WM_CLASS
+    std::string title;          // _NET_WM_NAME, else WM_NAME
+    std::uint32_t pid = 0;      // _NET_WM_PID, 0 when the program does not tell
+    Rect geometry;              // the window's own area on the screen
+    Rect frame;                 // geometry grown by the window manager's frame (_NET_FRAME_EXTENTS)
+    bool visible = false;       // not withdrawn by its program; a minimised window is still visible
+    bool minimized = false;     // iconic
+};
+
+// The window system underneath the free functions below. Child and top-level lists are in stacking order,
+// topmost first, as the Windows look-ups walk them.
+class WindowSystem {
+  public:
+    virtual ~WindowSystem() = default;
+
+    virtual std::vector<WindowId> TopLevelWindows() = 0;
+    virtual std::vector<WindowId> ChildWindows(WindowId parent) = 0;
+    // Nothing when the window does not exist (any more).
+    virtual std::optional<WindowInfo> Describe(WindowId window) = 0;
+
+    // The window's own area as shown (geometry size); empty when it cannot be read.
+    virtual Image Capture(WindowId window) = 0;
+    // The largest of the window's _NET_WM_ICON pictures; empty when it has none.
+    virtual Image Icon(WindowId window) = 0;
+
+    // The window that has the input focus as the window manager reports it; 0 when none.
+    virtual WindowId ActiveWindow() = 0;
+    // Asks the window manager to activate the window (raise and focus); without one, raises and focuses it.
+    virtual void Activate(WindowId window) = 0;
+    // One key of the keyboard, by Windows virtual-key code, pressed or released for whichever window has the
+    // focus. False when the key has no key code here or the event could not be made.
+    virtual bool KeyEvent(std::uint8_t virtual_key, bool down) = 0;
+    // Wheel turns for the window at point (screen coordinates): delta in the Windows unit, 120 per notch,
+    // positive away from the user. False when the window does not exist or refused the events.
+    virtual bool WheelEvent(WindowId window, int delta, Point point) = 0;
+};
+
+// Installs a window system for the rest of the process (tests), before any other thread uses the layer;
+// nullptr goes back to the X11 one.
+void SetWindowSystem(std::unique_ptr<WindowSystem> window_system);
+// The X11 window system on DISPLAY; each calling thread gets its own connection.
+std::unique_ptr<WindowSystem> MakeX11WindowSystem();
+
+// Through the installed window system.
+std::vector<WindowId> TopLevelWindows();
+std::vector<WindowId> ChildWindows(WindowId parent);
+std::optional<WindowInfo> Describe(WindowId window);
+bool IsWindow(WindowId window);
+bool IsWindowVisible(WindowId window);
+Image CaptureWindow(WindowId window);
+Image WindowIcon(WindowId window);
+WindowId ActiveWindow();
+void ActivateWindow(WindowId window);
+bool SendKeyEvent(std::uint8_t virtual_key, bool down);
+bool SendWheel(WindowId window, int delta, Point point);
+
+// The first top-level window, topmost first, whose class and title equal the given ones; an empty text
+// matches any. 0 when there is none.
+WindowId FindWindow(const std::string& class_name, const std::string& title);
+// The first child of parent (a top-level window when parent is 0) of that class, and of that title when
+// one is given. 0 when there is none.
+WindowId FindChildWindow(WindowId parent, const std::string& class_name,
+                         const std::optional<std::string>& title = std::nullopt);
+// Whether a top-level window of that class and title exists and is visible (the player watchdog's test).
+bool IsVisibleWindowOf(const std::string& class_name, const std::string& title);
+
+}  // namespace platform::x11
