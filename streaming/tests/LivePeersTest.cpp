@@ -8,6 +8,11 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include "TrailerWatch.h"
 #include "support/LiveFixture.h"
 
 namespace streaming::testing {
@@ -15,6 +20,19 @@ namespace {
 
 class LivePeersTest : public LiveFixture {
   protected:
+    // Polls without handling the main thread's events, so the pusher's reports wait meanwhile.
+    static bool WaitWithoutEvents(const std::function<bool()>& done, int timeout_ms) {
+        QElapsedTimer timer;
+        timer.start();
+        while (!done()) {
+            if (timer.elapsed() > timeout_ms) {
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return true;
+    }
+
     QString Folder() const { return folder_.path(); }
     std::size_t AudioPackets(const QString& path) { return PacketsOfType(Probe(path, true), "audio").size(); }
 };
@@ -112,9 +130,15 @@ TEST_F(LivePeersTest, AServerThatGoesAwayStopsTheCycleKeepsTheRecordingAndTheNex
     nginx->Kill();
     ASSERT_TRUE(PumpUntil([&] { return log->count_of(0) == 1; }, 15000));
     const qint64 size_when_stopped = QFileInfo(recording).size();
+    // The watch reacts to the output's 3 itself; the screen worker notices it at its own next pass.
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            std::lock_guard lock(factory_->log()->lock);
+            return !factory_->log()->last_output_states.empty();
+        },
+        5000));
     {
         std::lock_guard lock(factory_->log()->lock);
-        ASSERT_FALSE(factory_->log()->last_output_states.empty());
         EXPECT_EQ(factory_->log()->last_output_states[0], kLiveStopped) << "a failed write";
     }
     ASSERT_TRUE(PumpUntil([&] { return log->count_of(-1) >= 2; }, 20000))
@@ -155,15 +179,16 @@ TEST_F(LivePeersTest, NoPictureForTenSecondsEndsTheOutputByItselfWithBothTrailer
     ASSERT_TRUE(WaitForReports(*log, 1, 15000));
     QElapsedTimer starving;
     starving.start();
-    ASSERT_TRUE(PumpUntil([&] { return log->count_of(0) == 1; }, 25000));
+    const TrailerWatch trailers(factory_->log()->owner.load());
+    // Without handling events: the pusher's "STOP" waits for the main thread, and with it the teardown that
+    // would write 3 over the output's state, until both trailers have been seen.
+    ASSERT_TRUE(WaitWithoutEvents([&] { return trailers.States().size() >= 2; }, 25000));
     EXPECT_GT(starving.elapsed(), 1000 + 2200 + 9500) << "about 10 s without a picture";
+    EXPECT_EQ(trailers.States(), (std::vector<std::int32_t>{kLiveEnded, kLiveEnded}))
+        << "live first, then the recording, both written after the output ended by itself";
+    ASSERT_TRUE(PumpUntil([&] { return log->count_of(0) == 1; }, 15000));
     TLivePusher::Stop();
     ASSERT_TRUE(WaitUntilPusherGone(15000));
-    {
-        std::lock_guard lock(factory_->log()->lock);
-        ASSERT_FALSE(factory_->log()->last_output_states.empty());
-        EXPECT_EQ(factory_->log()->last_output_states[0], kLiveEnded);
-    }
     EXPECT_GT(ReadFlvMetadata(recording).duration, 0) << "the recording's trailer";
     PumpFor(500);
     nginx.Kill();

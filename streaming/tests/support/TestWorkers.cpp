@@ -69,11 +69,7 @@ class TestScreenWorker : public TLiveScreenWorker {
                     break;
                 }
                 if (plan_.pictures_for_ms >= 0 && elapsed_ms > plan_.pictures_for_ms) {
-                    // Watch the output closely while it starves, so its short-lived end state is seen.
-                    while (Capturing(*this, *owner_)) {
-                        std::this_thread::yield();
-                    }
-                    break;
+                    continue;  // a screen that delivers nothing more
                 }
                 Paint(*picture, frame++);
                 Fifo.WritePicture(*picture);
