@@ -95,7 +95,9 @@ TEST_F(LivePeersTest, HttpFlvAndRtspReachFfmpegListeners) {
 }
 
 TEST_F(LivePeersTest, TheUrlSchemeChoosesTheContainer) {
-    const std::string port = std::to_string(FreeLoopbackPort());
+    const ClosedLoopbackPort closed;
+    ASSERT_NE(closed.port(), 0);
+    const std::string port = std::to_string(closed.port());
     const std::string flv_open_failed = "打开流媒体服务器超时，请稍后再试: ";
     const struct {
         std::string url;

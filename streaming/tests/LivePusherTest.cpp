@@ -66,7 +66,9 @@ TEST_F(LivePusherTest, StopWhileASilentServerHoldsTheOutputReportsTheFailureOnce
 }
 
 TEST_F(LivePusherTest, UnreachableServerIsReportedAgainEveryCycleUntilStop) {
-    const int port = FreeLoopbackPort();
+    const ClosedLoopbackPort closed;
+    ASSERT_NE(closed.port(), 0);
+    const int port = closed.port();
     auto log = StartPusher({.url = "rtmp://127.0.0.1:" + std::to_string(port) + "/live/room"});
     ASSERT_TRUE(WaitForReports(*log, 3, 20000));
     EXPECT_TRUE(TLivePusher::IsLive()) << "live while it restarts";

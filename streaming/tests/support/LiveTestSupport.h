@@ -53,6 +53,23 @@ std::vector<QJsonObject> PacketsOfType(const QJsonObject& probe, const QString& 
 // A TCP port on 127.0.0.1 that nobody listens on right now.
 int FreeLoopbackPort();
 
+// A TCP port on 127.0.0.1 that refuses every connection while this object lives. The port stays bound (never
+// listening), so the kernel cannot hand it out as the source port of a connection to itself, which would make
+// a client's connect to a merely free port succeed.
+class ClosedLoopbackPort {
+  public:
+    ClosedLoopbackPort();
+    ~ClosedLoopbackPort();
+    ClosedLoopbackPort(const ClosedLoopbackPort&) = delete;
+    ClosedLoopbackPort& operator=(const ClosedLoopbackPort&) = delete;
+
+    int port() const { return port_; }
+
+  private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
 // A program run as a test peer; killed (by its own process) when the object goes.
 class Peer {
   public:
