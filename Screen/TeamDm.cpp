@@ -5,6 +5,7 @@
 #include <optional>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 #include "Common/Utils.h"
 #include "Screen/Team.pb.h"
@@ -18,6 +19,21 @@ std::atomic<std::int32_t> TeamServerRunning = 1;
 std::atomic<TTeamDm*> TeamDm = nullptr;
 
 namespace {
+
+// The actions the handler of the request this thread dispatches asked to run after it.
+thread_local std::vector<std::function<void()>>* after_dispatch_actions = nullptr;
+
+class AfterDispatchScope {
+  public:
+    explicit AfterDispatchScope(std::vector<std::function<void()>>* actions)
+        : previous_(std::exchange(after_dispatch_actions, actions)) {}
+    ~AfterDispatchScope() { after_dispatch_actions = previous_; }
+    AfterDispatchScope(const AfterDispatchScope&) = delete;
+    AfterDispatchScope& operator=(const AfterDispatchScope&) = delete;
+
+  private:
+    std::vector<std::function<void()>>* previous_;
+};
 
 // An idle connection's thread looks up this often; a request that arrives is read at once.
 constexpr int kInputWaitMs = 5;
@@ -175,12 +191,27 @@ void TTeamDm::DispatchCommand(const SocketConnectionPtr& connection, std::int32_
 
     std::shared_ptr<TUserBase> user = ConnectionUser(*connection);
     const QString peer_ip = QString::fromStdString(connection->PeerIp());
-    entry.Callback->Invoke(peer_ip, user, *request, attachment, reply, files);
+    std::vector<std::function<void()>> after_dispatch;
+    {
+        const AfterDispatchScope scope(&after_dispatch);
+        entry.Callback->Invoke(peer_ip, user, *request, attachment, reply, files);
+    }
     if (user) {
         user->SetContext(connection);
         user->SetPeerIp(peer_ip);
         SetConnectionUser(connection, user);
     }
+    for (const std::function<void()>& action : after_dispatch) {
+        action();
+    }
+}
+
+void TTeamDm::RunAfterDispatch(std::function<void()> action) {
+    if (after_dispatch_actions != nullptr) {
+        after_dispatch_actions->push_back(std::move(action));
+        return;
+    }
+    action();
 }
 
 void TTeamDm::WriteReply(const SocketConnectionPtr& connection, const TeamReplyHeader& header,

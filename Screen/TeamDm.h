@@ -136,6 +136,9 @@ class TTeamDm {
                          const google::protobuf::Message& request,
                          std::unique_ptr<google::protobuf::Message>& reply);
     void StartLoginFollowUp(const std::shared_ptr<TTeamScreen>& screen);
+    // Runs an action once the dispatcher has tied the current request's peer to its connection (at once
+    // outside a dispatch), so whatever it sends reaches the connection that asked.
+    static void RunAfterDispatch(std::function<void()> action);
     // Runs the open dialog's refresh on the main thread and waits for it; gives up when the server stops.
     void RefreshScreenForm();
 

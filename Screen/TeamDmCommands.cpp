@@ -1,9 +1,6 @@
 // The group-screen server's own commands: a group screen's login, logout and status query, and a casting
 // phone's login, which Skylo judges by its projection code.
 
-#include <chrono>
-#include <thread>
-
 #include <google/protobuf/message.h>
 
 #include "Common/HostBuild.h"
@@ -19,11 +16,6 @@
 namespace screen {
 namespace {
 
-// The dispatcher ties a new group screen to its connection right after the login handler returns; the
-// login's list push waits this long for that, so the new screen is in its own first list.
-constexpr auto kOnlineWait = std::chrono::milliseconds(200);
-constexpr auto kOnlineWaitStep = std::chrono::milliseconds(1);
-
 template <typename Request>
 const Request& RequestAs(const google::protobuf::Message& request) {
     const Request* typed = google::protobuf::DynamicCastToGenerated<Request>(&request);
@@ -38,13 +30,6 @@ bool TeamAccessAllowed() {
         return true;
     }
     return common::SysConfig != nullptr && common::SysConfig->HasTeam;
-}
-
-void WaitUntilOnline(const TTeamScreen& screen) {
-    const auto deadline = std::chrono::steady_clock::now() + kOnlineWait;
-    while (!screen.IsOnline() && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(kOnlineWaitStep);
-    }
 }
 
 }  // namespace
@@ -96,12 +81,13 @@ void TTeamDm::TeamLogin(std::shared_ptr<TUserBase>& user, const google::protobuf
     auto answer = std::make_unique<qor3::TeamLoginRes>();
     answer->set_num(0);
     reply = std::move(answer);
-    StartLoginFollowUp(screen);
+    // The dispatcher ties the screen to this connection after the handler returns; the follow-up starts
+    // then, so the list reaches the connection that logged in, also when a second one takes the number.
+    RunAfterDispatch([this, screen] { StartLoginFollowUp(screen); });
 }
 
 void TTeamDm::StartLoginFollowUp(const std::shared_ptr<TTeamScreen>& screen) {
     follow_ups_.Post([this, screen] {
-        WaitUntilOnline(*screen);
         SendTeamScreens();
         RefreshScreenForm();
         follow_ups_.PostAfter(timing_.login_follow_up_delay, [this, screen] {
