@@ -6,6 +6,8 @@
 #include <limits>
 #include <string>
 
+#include "platform/bus/QtBus.h"
+
 namespace streamfront {
 
 namespace {
@@ -29,11 +31,7 @@ QString NumberText(double number) {
 }  // namespace
 
 QString Utf16Payload(std::span<const std::uint8_t> bytes) {
-    const qsizetype units = static_cast<qsizetype>(bytes.size() / 2);
-    QString text(units, Qt::Uninitialized);
-    for (qsizetype i = 0; i < units; ++i)
-        text[i] = QChar(static_cast<char16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8)));
-    return text;
+    return platform::bus::DecodeQString(bytes);
 }
 
 QJsonObject ParseObject(const QByteArray& json) {
