@@ -61,8 +61,4 @@ bool ProgramExistsIn(const std::filesystem::path& folder, std::string_view progr
            ::access(path.c_str(), X_OK) == 0;
 }
 
-bool ProgramExists(std::string_view program_file_name) {
-    return ProgramExistsIn(ProgramDir(), program_file_name);
-}
-
 }  // namespace platform::process

@@ -17,7 +17,6 @@ std::filesystem::path ProgramDir();
 std::filesystem::path ProgramPath(std::string_view program_file_name);
 std::filesystem::path ProgramPathIn(const std::filesystem::path& folder, std::string_view program_file_name);
 // Whether that program file exists as an executable regular file.
-bool ProgramExists(std::string_view program_file_name);
 bool ProgramExistsIn(const std::filesystem::path& folder, std::string_view program_file_name);
 
 }  // namespace platform::process
