@@ -52,7 +52,6 @@ class ScreenSource {
 
     // Starts tracking changes of one area; the first Grab of a new watch always delivers a picture.
     int Watch(const Area& area);
-    Area WatchedArea(int watch) const;
 
     // Writes the area as packed BGRA rows (width * 4 bytes each) into bgra when it changed since this
     // watch's last delivered picture. On NoChange and Error nothing is written. The buffer must hold

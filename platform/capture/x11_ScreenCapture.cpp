@@ -219,10 +219,6 @@ int ScreenSource::Watch(const Area& area) {
     return static_cast<int>(impl_->watchers.size()) - 1;
 }
 
-Area ScreenSource::WatchedArea(int watch) const {
-    return impl_->watchers.at(static_cast<std::size_t>(watch)).area;
-}
-
 FrameResult ScreenSource::Grab(int watch, std::uint8_t* bgra, std::size_t bgra_bytes) {
     if (watch < 0 || static_cast<std::size_t>(watch) >= impl_->watchers.size() || bgra == nullptr) {
         return FrameResult::Error;
