@@ -30,9 +30,6 @@ class TTargetThread : public TMediaThread {
                   int gop, TLivePusher* owner);
     ~TTargetThread() override;
 
-    // The recording file actually created ("" without a recording).
-    const std::string& RecordingFile() const { return recording_file_; }
-
     std::atomic<std::int32_t> State{kLiveStarting};
 
   protected:
