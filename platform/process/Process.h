@@ -25,7 +25,6 @@ class ProcessHandle {
 
     bool IsValid() const { return pidfd_ >= 0; }
     pid_t Pid() const { return pid_; }
-    int PidFd() const { return pidfd_; }
     // True while the child has not ended. Reaps it once it has.
     bool IsRunning();
     // SIGKILL through the pidfd and wait for the end (TerminateProcess(h, exit_code)); false and nothing sent
