@@ -5,7 +5,6 @@
 #include <QPainter>
 #include <QShowEvent>
 
-#include <algorithm>
 #include <stdexcept>
 
 #include "Board/BoardErrors.h"

@@ -2,7 +2,6 @@
 // two pinch, three pan, four or more erase under the palm) and the spring-back after a pan.
 #include <QPainter>
 
-#include <algorithm>
 #include <cmath>
 
 #include "Board/BoardClock.h"

@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <chrono>
-#include <cmath>
 #include <ctime>
 #include <limits>
 #include <mutex>

@@ -1,5 +1,7 @@
 #include "Screen/TeamAttachment.h"
 
+#include <fstream>
+#include <sstream>
 #include <system_error>
 
 namespace screen {

@@ -3,7 +3,6 @@
 #include <atomic>
 #include <cstdarg>
 #include <cstdlib>
-#include <cstring>
 #include <mutex>
 #include <vector>
 

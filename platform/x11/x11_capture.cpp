@@ -3,7 +3,6 @@
 #include <xcb/composite.h>
 
 #include <bit>
-#include <cstring>
 
 #include "platform/x11/x11_connection.h"
 #include "platform/x11/x11_window_system.h"

@@ -3,7 +3,6 @@
 #include <xcb/xtest.h>
 
 #include <cstdlib>
-#include <cstring>
 
 #include "platform/x11/Keys.h"
 #include "platform/x11/x11_connection.h"
