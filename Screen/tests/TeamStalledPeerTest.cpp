@@ -26,6 +26,11 @@ constexpr std::size_t kPictureBytes = 8U * 1024U * 1024U;
 
 class TeamStalledPeerTest : public TeamServerTest {
   protected:
+    void SetUp() override {
+        TeamServerTest::SetUp();
+        // No status push of a login's follow-up may land among the ones a test counts.
+        options_.timing.login_follow_up_delay = std::chrono::hours(1);
+    }
     void TearDown() override {
         TeamServerTest::TearDown();
         std::filesystem::remove(picture_);
@@ -58,6 +63,7 @@ class TeamStalledPeerTest : public TeamServerTest {
     }
 
     static bool IsPicture(const PushFrame& push) { return push.header.dataLen > 0; }
+    static bool IsStatus(const PushFrame& push) { return push.header.cmd == qor3::PUSH_TEAM_SCREEN_STATUS; }
 
     std::vector<std::unique_ptr<TeamScreenClient>> LogIn(std::int32_t first_num, int count) {
         std::vector<std::unique_ptr<TeamScreenClient>> screens;
@@ -84,10 +90,13 @@ TEST_F(TeamStalledPeerTest, ScreensThatStopReadingHoldUpNeitherAHealthyScreenNor
     const std::optional<PushFrame> picture = healthy.NextPushWhere(IsPicture);
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->data.size(), kPictureBytes);
+    // Lists of late login follow-ups may come in between; the statuses come all, in order.
+    std::int32_t seq = picture->header.seq;
     for (std::size_t i = 0; i < modes.size(); ++i) {
-        const std::optional<PushFrame> push = healthy.NextPush();
+        const std::optional<PushFrame> push = healthy.NextPushWhere(IsStatus);
         ASSERT_TRUE(push) << "push " << i << " did not arrive";
-        ASSERT_EQ(push->header.seq, picture->header.seq + 1 + static_cast<std::int32_t>(i));
+        ASSERT_GT(push->header.seq, seq);
+        seq = push->header.seq;
         ASSERT_EQ(StatusOf(*push).mode(), modes[i]);
     }
     // Everything reached the healthy screen while the stalled ones were still connected: neither it nor the
