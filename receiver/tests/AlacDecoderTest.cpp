@@ -90,6 +90,10 @@ struct RoundTrip {
     int compression_level;
 };
 
+void PrintTo(const RoundTrip& r, std::ostream* os) {
+    *os << r.name;
+}
+
 class AlacRoundTrip : public testing::TestWithParam<RoundTrip> {};
 
 TEST_P(AlacRoundTrip, DecodesBitForBitToTheEncodersInput) {
