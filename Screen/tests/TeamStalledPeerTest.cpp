@@ -2,7 +2,6 @@
 // disconnected once their output stalls or outgrows its bound, and stopping the server ends them all.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -12,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "ScratchFolder.h"
 #include "Screen/Team.pb.h"
 #include "TeamScreenClient.h"
 #include "TeamServerTestSupport.h"
@@ -31,24 +31,18 @@ class TeamStalledPeerTest : public TeamServerTest {
         // No status push of a login's follow-up may land among the ones a test counts.
         options_.timing.login_follow_up_delay = std::chrono::hours(1);
     }
-    void TearDown() override {
-        TeamServerTest::TearDown();
-        std::filesystem::remove(picture_);
-    }
-
     // Pushes one picture of kPictureBytes to every online screen.
     void PushPicture() {
-        if (picture_.empty()) {
-            picture_ = std::filesystem::temp_directory_path() /
-                       ("stalled-peer-picture-" + std::to_string(::getpid()));
-            std::ofstream file(picture_, std::ios::binary);
+        const std::filesystem::path picture = scratch_ / "picture";
+        if (!std::filesystem::exists(picture)) {
+            std::ofstream file(picture, std::ios::binary);
             const std::string block(64 * 1024, 'p');
             for (std::size_t written = 0; written < kPictureBytes; written += block.size()) {
                 file << block;
             }
         }
         dm_->EmitToTeamAll(qor3::PUSH_TEAM_SCREEN, nullptr,
-                           std::make_unique<std::vector<std::filesystem::path>>(1, picture_));
+                           std::make_unique<std::vector<std::filesystem::path>>(1, picture));
     }
 
     // Status pushes alternating broadcast and each alone; returns the modes in the order sent.
@@ -74,7 +68,7 @@ class TeamStalledPeerTest : public TeamServerTest {
         return screens;
     }
 
-    std::filesystem::path picture_;
+    ScratchFolder scratch_{"stalled-peer"};
 };
 
 TEST_F(TeamStalledPeerTest, ScreensThatStopReadingHoldUpNeitherAHealthyScreenNorTheCaller) {
@@ -83,7 +77,7 @@ TEST_F(TeamStalledPeerTest, ScreensThatStopReadingHoldUpNeitherAHealthyScreenNor
     const auto stalled = LogIn(1, 12);  // they never read again
     TeamScreenClient healthy(dm_->BoundPort());
     ASSERT_TRUE(healthy.Login(20));
-    ASSERT_TRUE(SpinUntil([&] { return state_.OnlineTeamScreens().size() == 13; }));
+    ASSERT_TRUE(PumpUntil([&] { return state_.OnlineTeamScreens().size() == 13; }));
 
     PushPicture();
     const std::vector<std::int32_t> modes = PushStatuses(2000);
@@ -103,7 +97,7 @@ TEST_F(TeamStalledPeerTest, ScreensThatStopReadingHoldUpNeitherAHealthyScreenNor
     // caller waited for them to go.
     EXPECT_EQ(state_.OnlineTeamScreens().size(), 13u);
 
-    ASSERT_TRUE(SpinUntil([&] { return state_.OnlineTeamScreens().size() == 1; }, 10000))
+    ASSERT_TRUE(PumpUntil([&] { return state_.OnlineTeamScreens().size() == 1; }, 10000))
         << "the stalled screens are disconnected once their output made no progress for the stall time";
     EXPECT_TRUE(state_.FindTeamScreen(20)->IsOnline());
     EXPECT_FALSE(state_.FindTeamScreen(1)->IsOnline());
@@ -153,7 +147,7 @@ TEST_F(TeamStalledPeerTest, AScreenWithMoreThanTheBoundQueuedIsDisconnectedAtOnc
     ASSERT_TRUE(stalled.Login(7));
     TeamScreenClient healthy(dm_->BoundPort());
     ASSERT_TRUE(healthy.Login(8));
-    ASSERT_TRUE(SpinUntil([&] { return state_.OnlineTeamScreens().size() == 2; }));
+    ASSERT_TRUE(PumpUntil([&] { return state_.OnlineTeamScreens().size() == 2; }));
 
     // 64 KiB each, read by the healthy screen as they come: far more than the kernel and the bound together
     // hold for the stalled one.
@@ -166,7 +160,7 @@ TEST_F(TeamStalledPeerTest, AScreenWithMoreThanTheBoundQueuedIsDisconnectedAtOnc
             healthy.NextPushWhere([](const PushFrame& frame) { return frame.body.size() > 64 * 1024; });
         ASSERT_TRUE(push) << "the healthy screen lost push " << i;
     }
-    EXPECT_TRUE(SpinUntil([&] { return !state_.FindTeamScreen(7)->IsOnline(); }, 5000));
+    EXPECT_TRUE(PumpUntil([&] { return !state_.FindTeamScreen(7)->IsOnline(); }, 5000));
     EXPECT_TRUE(state_.FindTeamScreen(8)->IsOnline());
 }
 
@@ -180,7 +174,7 @@ TEST_F(TeamStalledPeerTest, DeactivateEndsThreeHundredConnectionsStalledMidFrame
         }
     }
     const auto screens = LogIn(1, 150);
-    ASSERT_TRUE(SpinUntil([&] { return state_.OnlineTeamScreens().size() == 150; }));
+    ASSERT_TRUE(PumpUntil([&] { return state_.OnlineTeamScreens().size() == 150; }));
     PushPicture();  // nobody reads it
     for (std::size_t i = 0; i < screens.size(); i += 2) {
         screens[i]->Raw().SendRaw(std::string(9, '\0'));

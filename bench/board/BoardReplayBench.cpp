@@ -1,6 +1,6 @@
 // Replay speed of the board's ink: a full page replay on one thread and in bands (undo and page changes
-// must feel instant: one 60 Hz frame on 8 cores) and one live stroke segment (ink must follow the pen within a 60 Hz frame, goal well
-// under 1 ms).
+// must feel instant: one 60 Hz frame on 8 cores) and one live stroke segment (ink must follow the pen within
+// a 60 Hz frame, goal well under 1 ms).
 #include <benchmark/benchmark.h>
 
 #include <QDir>
@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "BenchGoals.h"
 #include "Board/BoardResources.h"
 #include "Board/PageBackground.h"
 #include "Board/PenStamps.h"
@@ -27,6 +28,17 @@ constexpr int kCanvasWidth = 1920;
 constexpr int kCanvasHeight = 1080;
 constexpr int kStrokes = 1000;
 constexpr int kPointsPerStroke = 100;
+
+// Runs step for every iteration of state; returns the mean time of one step in milliseconds.
+template <typename Step>
+double MeanMs(benchmark::State& state, Step step) {
+    const auto started = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        step();
+    }
+    const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - started;
+    return state.iterations() > 0 ? took.count() / static_cast<double>(state.iterations()) : 0;
+}
 
 void LoadResourcesOnce() {
     static const bool loaded = [] {
@@ -128,13 +140,16 @@ void BM_FullPageReplay(benchmark::State& state) {
     const QImage background = board::BuildDisplayBackground(*page, QSize(kCanvasWidth, kCanvasHeight));
     QImage ink(kCanvasWidth, kCanvasHeight, QImage::Format_ARGB32_Premultiplied);
     const double cpu_before = ProcessCpuMs();
-    for (auto _ : state) {
+    const double mean_ms = MeanMs(state, [&] {
         board::ReplayPageInBands(*page, background, ink, bands);
         benchmark::DoNotOptimize(ink.constBits());
-    }
+    });
     // The work of every thread together: on a machine with cores to spare, banded time is about this / bands.
     state.counters["cpu_ms_all_threads"] =
         (ProcessCpuMs() - cpu_before) / static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+    if (bands == 1) {
+        bench::NoteGoal("full page replay on one thread", mean_ms, 100, "ms");
+    }
     state.counters["operations"] = static_cast<double>(page->Operations.size());
     state.counters["bands"] = bands;
     if (bands > 1) {
@@ -143,6 +158,8 @@ void BM_FullPageReplay(benchmark::State& state) {
         state.counters["sequential_ms"] = sequential_ms;
         state.counters["banded_ms"] = banded_ms;
         state.counters["ratio"] = banded_ms / sequential_ms;
+        bench::NoteGoal("full page replay in 8 bands", banded_ms, 16.7, "ms");
+        bench::NoteGoal("banded / sequential replay", banded_ms / sequential_ms, 0.2, "x");
     }
 }
 BENCHMARK(BM_FullPageReplay)->Arg(1)->Arg(8)->UseRealTime()->Unit(benchmark::kMillisecond);
@@ -159,10 +176,11 @@ void BM_LiveSoftSegment(benchmark::State& state) {
     board::TOperationPoint to = from;
     to.X += 5;
     to.Y += 3;
-    for (auto _ : state) {
+    const double mean_ms = MeanMs(state, [&] {
         board::DrawStampLine(ink, from, to, 18);
         benchmark::DoNotOptimize(ink.constBits());
-    }
+    });
+    bench::NoteGoal("live soft-pen segment", mean_ms, 1, "ms");
 }
 BENCHMARK(BM_LiveSoftSegment)->Unit(benchmark::kMicrosecond);
 
@@ -182,13 +200,16 @@ void BM_LiveHardSegment(benchmark::State& state) {
     point.Y += 3;
     segment.AppendPoint(point);
     const QImage no_background;
-    for (auto _ : state) {
+    const double mean_ms = MeanMs(state, [&] {
         board::RenderOperation(no_background, ink, segment);
         benchmark::DoNotOptimize(ink.constBits());
-    }
+    });
+    bench::NoteGoal("live hard-pen segment", mean_ms, 1, "ms");
 }
 BENCHMARK(BM_LiveHardSegment)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return bench::RunWithGoals(argc, argv);
+}
