@@ -6,6 +6,7 @@ TSkyloForm* SkyloForm = nullptr;
 TKeyForm* KeyForm = nullptr;
 
 TKeyForm::TKeyForm(QWidget* owner) : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint) {
+    setObjectName(QStringLiteral("KeyForm"));
     setWindowTitle(QStringLiteral("Lumora投屏"));
 }
 

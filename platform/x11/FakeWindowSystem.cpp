@@ -48,6 +48,34 @@ void FakeWindowSystem::RefuseWheel(WindowId window) {
     }
 }
 
+void FakeWindowSystem::Update(WindowId window, const std::function<void(WindowInfo&)>& change) {
+    std::lock_guard guard(lock_);
+    if (Entry* e = Find(window)) {
+        change(e->info);
+        e->info.id = window;
+    }
+}
+
+std::vector<FakeWindowSystem::PlacementRecord> FakeWindowSystem::placements() const {
+    std::lock_guard guard(lock_);
+    return placements_;
+}
+
+std::vector<FakeWindowSystem::ShownRecord> FakeWindowSystem::shows() const {
+    std::lock_guard guard(lock_);
+    return shows_;
+}
+
+std::vector<WindowId> FakeWindowSystem::restores() const {
+    std::lock_guard guard(lock_);
+    return restores_;
+}
+
+std::vector<WindowId> FakeWindowSystem::close_requests() const {
+    std::lock_guard guard(lock_);
+    return close_requests_;
+}
+
 std::vector<FakeWindowSystem::KeyRecord> FakeWindowSystem::keys() const {
     std::lock_guard guard(lock_);
     return keys_;
@@ -122,6 +150,82 @@ bool FakeWindowSystem::WheelEvent(WindowId window, int delta, Point point) {
     return true;
 }
 
+WindowId FakeWindowSystem::WindowAt(Point point) {
+    std::lock_guard guard(lock_);
+    for (WindowId id : ChildrenOf(0)) {
+        const WindowInfo& info = Find(id)->info;
+        const Rect& f = info.frame;
+        if (info.visible && !info.minimized && !info.cloaked && point.x >= f.left && point.x < f.right &&
+            point.y >= f.top && point.y < f.bottom) {
+            return id;
+        }
+    }
+    return 0;
+}
+
+WindowId FakeWindowSystem::TopLevelOf(WindowId window) {
+    std::lock_guard guard(lock_);
+    for (const Entry* e = Find(window); e != nullptr; e = Find(e->parent)) {
+        if (e->parent == 0) {
+            return e->info.id;
+        }
+    }
+    return 0;
+}
+
+bool FakeWindowSystem::Place(WindowId window, const Placement& placement) {
+    std::lock_guard guard(lock_);
+    placements_.push_back(PlacementRecord{window, placement});
+    Entry* e = Find(window);
+    if (e == nullptr) {
+        return false;
+    }
+    WindowInfo& info = e->info;
+    if (placement.frame) {
+        // The window keeps its frame extents.
+        const Rect& f = *placement.frame;
+        info.geometry = Rect{f.left + info.geometry.left - info.frame.left, f.top + info.geometry.top - info.frame.top,
+                             f.right - (info.frame.right - info.geometry.right),
+                             f.bottom - (info.frame.bottom - info.geometry.bottom)};
+        info.frame = f;
+    }
+    if (placement.stacking == Stacking::Unchanged) {
+        return true;
+    }
+    info.topmost = placement.stacking == Stacking::Topmost || (placement.stacking == Stacking::Top && info.topmost);
+    const bool to_bottom = placement.stacking == Stacking::Bottom;
+    if (placement.activate && !to_bottom) {
+        active_ = window;
+    }
+    Entry moved = std::move(*e);
+    std::erase_if(entries_, [window](const Entry& other) { return other.info.id == window; });
+    entries_.insert(to_bottom ? entries_.begin() : entries_.end(), std::move(moved));
+    return true;
+}
+
+void FakeWindowSystem::Restore(WindowId window) {
+    std::lock_guard guard(lock_);
+    restores_.push_back(window);
+    if (Entry* e = Find(window)) {
+        e->info.minimized = false;
+        e->info.maximized = false;
+        e->info.visible = true;
+    }
+}
+
+void FakeWindowSystem::SetShown(WindowId window, bool shown) {
+    std::lock_guard guard(lock_);
+    shows_.push_back(ShownRecord{window, shown});
+    if (Entry* e = Find(window)) {
+        e->info.visible = shown;
+    }
+}
+
+void FakeWindowSystem::RequestClose(WindowId window) {
+    std::lock_guard guard(lock_);
+    close_requests_.push_back(window);
+}
+
 FakeWindowSystem::Entry* FakeWindowSystem::Find(WindowId window) {
     auto it = std::find_if(entries_.begin(), entries_.end(),
                            [window](const Entry& e) { return e.info.id == window; });
@@ -130,9 +234,12 @@ FakeWindowSystem::Entry* FakeWindowSystem::Find(WindowId window) {
 
 std::vector<WindowId> FakeWindowSystem::ChildrenOf(WindowId parent) const {
     std::vector<WindowId> children;
-    for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
-        if (it->parent == parent) {
-            children.push_back(it->info.id);
+    // Topmost windows lie in a layer above the others.
+    for (const bool topmost : {true, false}) {
+        for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
+            if (it->parent == parent && it->info.topmost == topmost) {
+                children.push_back(it->info.id);
+            }
         }
     }
     return children;

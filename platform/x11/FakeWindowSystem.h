@@ -1,9 +1,11 @@
 #pragma once
 // A window system held in memory for tests of the logic above the layer: windows are added with their
-// class, title, geometry and contents; activations, key events and wheel turns are recorded. Safe to use
+// class, title, geometry, states and contents, and changed between passes; activations, key events, wheel
+// turns, placements, stacking changes, shows, hides, restores and close requests are recorded. Safe to use
 // from several threads (a watchdog thread may look while the test changes a window).
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -27,6 +29,17 @@ class FakeWindowSystem : public WindowSystem {
         bool operator==(const WheelRecord&) const = default;
     };
 
+    struct PlacementRecord {
+        WindowId window = 0;
+        Placement placement;
+        bool operator==(const PlacementRecord&) const = default;
+    };
+    struct ShownRecord {
+        WindowId window = 0;
+        bool shown = false;
+        bool operator==(const ShownRecord&) const = default;
+    };
+
     // Adds a window on top of its siblings (a top-level window when parent is 0) and returns its id; the
     // id in info is ignored. contents, when given, is what Capture returns.
     WindowId Add(WindowInfo info, WindowId parent = 0, Image contents = {}, Image icon = {});
@@ -36,10 +49,16 @@ class FakeWindowSystem : public WindowSystem {
     void SetTitle(WindowId window, const std::string& title);
     // Wheel turns sent to this window are refused (a hung or gone target).
     void RefuseWheel(WindowId window);
+    // Changes what Describe tells of the window (states, owner, frame, ...); the id stays.
+    void Update(WindowId window, const std::function<void(WindowInfo&)>& change);
 
     std::vector<KeyRecord> keys() const;
     std::vector<WheelRecord> wheels() const;
     std::vector<WindowId> activations() const;
+    std::vector<PlacementRecord> placements() const;
+    std::vector<ShownRecord> shows() const;  // shows and hides in order
+    std::vector<WindowId> restores() const;
+    std::vector<WindowId> close_requests() const;
 
     std::vector<WindowId> TopLevelWindows() override;
     std::vector<WindowId> ChildWindows(WindowId parent) override;
@@ -50,6 +69,12 @@ class FakeWindowSystem : public WindowSystem {
     void Activate(WindowId window) override;
     bool KeyEvent(std::uint8_t virtual_key, bool down) override;
     bool WheelEvent(WindowId window, int delta, Point point) override;
+    WindowId WindowAt(Point point) override;
+    WindowId TopLevelOf(WindowId window) override;
+    bool Place(WindowId window, const Placement& placement) override;
+    void Restore(WindowId window) override;
+    void SetShown(WindowId window, bool shown) override;
+    void RequestClose(WindowId window) override;
 
   private:
     struct Entry {
@@ -63,12 +88,16 @@ class FakeWindowSystem : public WindowSystem {
     std::vector<WindowId> ChildrenOf(WindowId parent) const;
 
     mutable std::mutex lock_;
-    std::vector<Entry> entries_;  // in the order added: later siblings are above earlier ones
+    std::vector<Entry> entries_;  // bottom first: later siblings are above earlier ones (topmost ones above all)
     WindowId next_id_ = 0x400001;
     WindowId active_ = 0;
     std::vector<KeyRecord> keys_;
     std::vector<WheelRecord> wheels_;
     std::vector<WindowId> activations_;
+    std::vector<PlacementRecord> placements_;
+    std::vector<ShownRecord> shows_;
+    std::vector<WindowId> restores_;
+    std::vector<WindowId> close_requests_;
 };
 
 }  // namespace platform::x11

@@ -99,6 +99,42 @@ bool SendWheel(WindowId window, int delta, Point point) {
     return window != 0 && System().WheelEvent(window, delta, point);
 }
 
+WindowId WindowAt(Point point) {
+    return System().WindowAt(point);
+}
+
+WindowId TopLevelOf(WindowId window) {
+    return window == 0 ? 0 : System().TopLevelOf(window);
+}
+
+bool PlaceWindow(WindowId window, const Placement& placement) {
+    return window != 0 && System().Place(window, placement);
+}
+
+void RestoreWindow(WindowId window) {
+    if (window != 0) {
+        System().Restore(window);
+    }
+}
+
+void ShowWindow(WindowId window) {
+    if (window != 0) {
+        System().SetShown(window, true);
+    }
+}
+
+void HideWindow(WindowId window) {
+    if (window != 0) {
+        System().SetShown(window, false);
+    }
+}
+
+void CloseWindow(WindowId window) {
+    if (window != 0) {
+        System().RequestClose(window);
+    }
+}
+
 WindowId FindWindow(const std::string& class_name, const std::string& title) {
     return FirstMatch(System().TopLevelWindows(), class_name,
                       title.empty() ? std::nullopt : std::optional<std::string>(title));

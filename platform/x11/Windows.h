@@ -1,8 +1,8 @@
 #pragma once
 // The windows of the desktop as the programs see them: top-level client windows (the window a program
 // created, not the window manager's frame around it) with their class, title, process, geometry and frame;
-// look-ups by class and title and down a chain of children; a window's contents and icon; activation; key
-// presses and wheel turns. Every thread that calls in gets its own X connection, opened at its first call.
+// look-ups by class and title, down a chain of children and at a point; a window's contents and icon; its
+// states; placement and stacking; activation, showing, hiding and close requests; key presses and wheel turns. Every thread that calls in gets its own X connection, opened at its first call.
 // Tests of the logic above install a fake (platform/x11/FakeWindowSystem.h).
 
 #include <cstdint>
@@ -53,6 +53,31 @@ struct WindowInfo {
     Rect frame;                 // geometry grown by the window manager's frame (_NET_FRAME_EXTENTS)
     bool visible = false;       // not withdrawn by its program; a minimised window is still visible
     bool minimized = false;     // iconic
+    bool maximized = false;     // maximised both ways
+    bool topmost = false;       // kept above the others (_NET_WM_STATE_ABOVE)
+    // No task-bar entry: a window type other than normal or dialog, or skip-taskbar.
+    bool tool_window = false;
+    bool dock = false;          // a panel or task bar (_NET_WM_WINDOW_TYPE_DOCK)
+    // On a desktop other than the current one (a desktop that cannot be read counts as another).
+    bool cloaked = false;
+    WindowId owner = 0;         // WM_TRANSIENT_FOR, 0 when none
+};
+
+// Where a window goes in the stacking order when it is placed.
+enum class Stacking {
+    Unchanged,
+    Top,      // above the other windows of its layer
+    Bottom,   // below every other window, no longer topmost
+    Topmost,  // kept above the others
+};
+
+// A placement request, as SetWindowPos makes it: frame rectangle, stacking and whether to activate.
+struct Placement {
+    std::optional<Rect> frame;  // the window's new frame rectangle; nothing keeps position and size
+    Stacking stacking = Stacking::Unchanged;
+    bool activate = true;       // a window raised to the top is activated too
+    bool wait = true;           // false: return at once, the window manager catches up alone
+    bool operator==(const Placement&) const = default;
 };
 
 // The window system underneath the free functions below. Child and top-level lists are in stacking order,
@@ -68,7 +93,7 @@ class WindowSystem {
 
     // The window's own area as shown (geometry size); empty when it cannot be read.
     virtual Image Capture(WindowId window) = 0;
-    // The largest of the window's _NET_WM_ICON pictures; empty when it has none.
+    // The largest of the window's _NET_WM_ICON pictures, else its WM_HINTS icon; empty when it has none.
     virtual Image Icon(WindowId window) = 0;
 
     // The window that has the input focus as the window manager reports it; 0 when none.
@@ -81,6 +106,20 @@ class WindowSystem {
     // Wheel turns for the window at point (screen coordinates): delta in the Windows unit, 120 per notch,
     // positive away from the user. False when the window does not exist or refused the events.
     virtual bool WheelEvent(WindowId window, int delta, Point point) = 0;
+
+    // The top-level window whose frame is under a screen point (topmost first); 0 when none.
+    virtual WindowId WindowAt(Point point) = 0;
+    // The top-level window that holds window (the window itself when it is one); 0 when it does not exist.
+    virtual WindowId TopLevelOf(WindowId window) = 0;
+    // Moves, sizes and restacks a window. False when the window does not exist or, when waiting, the
+    // window manager did not get there in time.
+    virtual bool Place(WindowId window, const Placement& placement) = 0;
+    // Back from minimised and maximised to its normal state, shown.
+    virtual void Restore(WindowId window) = 0;
+    // Shows a withdrawn window again, or withdraws a shown one.
+    virtual void SetShown(WindowId window, bool shown) = 0;
+    // Asks the window to close (_NET_CLOSE_WINDOW, else WM_DELETE_WINDOW); does not wait for it.
+    virtual void RequestClose(WindowId window) = 0;
 };
 
 // Installs a window system for the rest of the process (tests), before any other thread uses the layer;
@@ -101,6 +140,13 @@ WindowId ActiveWindow();
 void ActivateWindow(WindowId window);
 bool SendKeyEvent(std::uint8_t virtual_key, bool down);
 bool SendWheel(WindowId window, int delta, Point point);
+WindowId WindowAt(Point point);
+WindowId TopLevelOf(WindowId window);
+bool PlaceWindow(WindowId window, const Placement& placement);
+void RestoreWindow(WindowId window);
+void ShowWindow(WindowId window);
+void HideWindow(WindowId window);
+void CloseWindow(WindowId window);
 
 // The first top-level window, topmost first, whose class and title equal the given ones; an empty text
 // matches any. 0 when there is none.

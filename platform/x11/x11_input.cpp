@@ -15,9 +15,6 @@ namespace {
 using xcb::Connection;
 using xcb::Reply;
 
-// _NET_ACTIVE_WINDOW's source indication for a pager: the window manager obeys it without second-guessing
-// focus stealing, as SetForegroundWindow obeys a program that holds the foreground.
-constexpr std::uint32_t SOURCE_PAGER = 2;
 constexpr int WHEEL_NOTCH = 120;
 constexpr std::uint8_t BUTTON_WHEEL_UP = 4;
 constexpr std::uint8_t BUTTON_WHEEL_DOWN = 5;
@@ -53,17 +50,8 @@ void X11WindowSystem::Activate(WindowId window) {
     }
     x->DropPendingEvents();
     if (x->HasWindowManager()) {
-        xcb_client_message_event_t message{};
-        message.response_type = XCB_CLIENT_MESSAGE;
-        message.format = 32;
-        message.window = window;
-        message.type = x->Atom("_NET_ACTIVE_WINDOW");
-        message.data.data32[0] = SOURCE_PAGER;
-        message.data.data32[1] = XCB_CURRENT_TIME;
-        message.data.data32[2] = XCB_WINDOW_NONE;
-        xcb_send_event(x->c(), 0, x->root(),
-                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                       reinterpret_cast<const char*>(&message));
+        x->SendToWindowManager(window, "_NET_ACTIVE_WINDOW",
+                               {xcb::SOURCE_PAGER, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0});
     } else {
         const std::uint32_t above = XCB_STACK_MODE_ABOVE;
         xcb_configure_window(x->c(), window, XCB_CONFIG_WINDOW_STACK_MODE, &above);
