@@ -226,6 +226,118 @@ void FakeWindowSystem::RequestClose(WindowId window) {
     close_requests_.push_back(window);
 }
 
+void FakeWindowSystem::SetThumbnailSourceSize(WindowId source, Size size) {
+    std::lock_guard guard(lock_);
+    std::erase_if(source_sizes_, [source](const auto& entry) { return entry.first == source; });
+    source_sizes_.emplace_back(source, size);
+}
+
+void FakeWindowSystem::SetPointer(Point point) {
+    std::lock_guard guard(lock_);
+    pointer_ = point;
+}
+
+void FakeWindowSystem::SetScreenColour(std::uint32_t colour) {
+    std::lock_guard guard(lock_);
+    screen_colour_ = colour;
+}
+
+std::vector<FakeWindowSystem::ThumbnailRecord> FakeWindowSystem::thumbnails() const {
+    std::lock_guard guard(lock_);
+    return thumbnails_;
+}
+
+std::vector<Point> FakeWindowSystem::clicks() const {
+    std::lock_guard guard(lock_);
+    return clicks_;
+}
+
+std::vector<FakeWindowSystem::PostedKeyRecord> FakeWindowSystem::posted_keys() const {
+    std::lock_guard guard(lock_);
+    return posted_keys_;
+}
+
+std::vector<Rect> FakeWindowSystem::screen_captures() const {
+    std::lock_guard guard(lock_);
+    return screen_captures_;
+}
+
+ThumbnailId FakeWindowSystem::RegisterThumbnail(WindowId destination, WindowId source) {
+    std::lock_guard guard(lock_);
+    if (Find(source) == nullptr) {
+        return 0;
+    }
+    ThumbnailRecord record;
+    record.id = static_cast<ThumbnailId>(thumbnails_.size() + 1);
+    record.destination = destination;
+    record.source = source;
+    thumbnails_.push_back(record);
+    return record.id;
+}
+
+std::optional<Size> FakeWindowSystem::ThumbnailSourceSize(ThumbnailId thumbnail) {
+    std::lock_guard guard(lock_);
+    if (thumbnail == 0 || thumbnail > thumbnails_.size() || !thumbnails_[thumbnail - 1].registered) {
+        return std::nullopt;
+    }
+    const WindowId source = thumbnails_[thumbnail - 1].source;
+    for (const auto& [window, size] : source_sizes_) {
+        if (window == source) {
+            return size;
+        }
+    }
+    const Entry* e = Find(source);
+    if (e == nullptr) {
+        return std::nullopt;
+    }
+    return Size{e->info.geometry.width(), e->info.geometry.height()};
+}
+
+bool FakeWindowSystem::UpdateThumbnail(ThumbnailId thumbnail, const ThumbnailProperties& properties) {
+    std::lock_guard guard(lock_);
+    if (thumbnail == 0 || thumbnail > thumbnails_.size() || !thumbnails_[thumbnail - 1].registered) {
+        return false;
+    }
+    thumbnails_[thumbnail - 1].updates.push_back(properties);
+    return true;
+}
+
+void FakeWindowSystem::UnregisterThumbnail(ThumbnailId thumbnail) {
+    std::lock_guard guard(lock_);
+    if (thumbnail != 0 && thumbnail <= thumbnails_.size()) {
+        thumbnails_[thumbnail - 1].registered = false;
+    }
+}
+
+bool FakeWindowSystem::ClickAt(Point point) {
+    std::lock_guard guard(lock_);
+    clicks_.push_back(point);
+    return true;
+}
+
+std::optional<Point> FakeWindowSystem::PointerPosition() {
+    std::lock_guard guard(lock_);
+    return pointer_;
+}
+
+bool FakeWindowSystem::PostKey(WindowId window, std::uint8_t virtual_key, bool down) {
+    std::lock_guard guard(lock_);
+    if (Find(window) == nullptr) {
+        return false;
+    }
+    posted_keys_.push_back(PostedKeyRecord{window, virtual_key, down});
+    return true;
+}
+
+Image FakeWindowSystem::CaptureScreenArea(const Rect& area) {
+    std::lock_guard guard(lock_);
+    screen_captures_.push_back(area);
+    return Image{area.width(), area.height(),
+                 std::vector<std::uint32_t>(static_cast<std::size_t>(area.width()) *
+                                                static_cast<std::size_t>(area.height()),
+                                            screen_colour_)};
+}
+
 FakeWindowSystem::Entry* FakeWindowSystem::Find(WindowId window) {
     auto it = std::find_if(entries_.begin(), entries_.end(),
                            [window](const Entry& e) { return e.info.id == window; });

@@ -8,6 +8,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/x11/Windows.h"
@@ -40,6 +41,20 @@ class FakeWindowSystem : public WindowSystem {
         bool operator==(const ShownRecord&) const = default;
     };
 
+    struct ThumbnailRecord {
+        ThumbnailId id = 0;
+        WindowId destination = 0;
+        WindowId source = 0;
+        std::vector<ThumbnailProperties> updates;
+        bool registered = true;  // false once unregistered
+    };
+    struct PostedKeyRecord {
+        WindowId window = 0;
+        std::uint8_t virtual_key = 0;
+        bool down = false;
+        bool operator==(const PostedKeyRecord&) const = default;
+    };
+
     // Adds a window on top of its siblings (a top-level window when parent is 0) and returns its id; the
     // id in info is ignored. contents, when given, is what Capture returns.
     WindowId Add(WindowInfo info, WindowId parent = 0, Image contents = {}, Image icon = {});
@@ -49,6 +64,11 @@ class FakeWindowSystem : public WindowSystem {
     void SetTitle(WindowId window, const std::string& title);
     // Wheel turns sent to this window are refused (a hung or gone target).
     void RefuseWheel(WindowId window);
+    // What ThumbnailSourceSize answers for thumbnails of this source (else the source's geometry size).
+    void SetThumbnailSourceSize(WindowId source, Size size);
+    void SetPointer(Point point);
+    // The colour of every pixel CaptureScreenArea reads (0xAARRGGBB).
+    void SetScreenColour(std::uint32_t colour);
     // Changes what Describe tells of the window (states, owner, frame, ...); the id stays.
     void Update(WindowId window, const std::function<void(WindowInfo&)>& change);
 
@@ -59,6 +79,10 @@ class FakeWindowSystem : public WindowSystem {
     std::vector<ShownRecord> shows() const;  // shows and hides in order
     std::vector<WindowId> restores() const;
     std::vector<WindowId> close_requests() const;
+    std::vector<ThumbnailRecord> thumbnails() const;
+    std::vector<Point> clicks() const;
+    std::vector<PostedKeyRecord> posted_keys() const;
+    std::vector<Rect> screen_captures() const;
 
     std::vector<WindowId> TopLevelWindows() override;
     std::vector<WindowId> ChildWindows(WindowId parent) override;
@@ -75,6 +99,14 @@ class FakeWindowSystem : public WindowSystem {
     void Restore(WindowId window) override;
     void SetShown(WindowId window, bool shown) override;
     void RequestClose(WindowId window) override;
+    ThumbnailId RegisterThumbnail(WindowId destination, WindowId source) override;
+    std::optional<Size> ThumbnailSourceSize(ThumbnailId thumbnail) override;
+    bool UpdateThumbnail(ThumbnailId thumbnail, const ThumbnailProperties& properties) override;
+    void UnregisterThumbnail(ThumbnailId thumbnail) override;
+    bool ClickAt(Point point) override;
+    std::optional<Point> PointerPosition() override;
+    bool PostKey(WindowId window, std::uint8_t virtual_key, bool down) override;
+    Image CaptureScreenArea(const Rect& area) override;
 
   private:
     struct Entry {
@@ -98,6 +130,13 @@ class FakeWindowSystem : public WindowSystem {
     std::vector<ShownRecord> shows_;
     std::vector<WindowId> restores_;
     std::vector<WindowId> close_requests_;
+    std::vector<ThumbnailRecord> thumbnails_;
+    std::vector<std::pair<WindowId, Size>> source_sizes_;
+    Point pointer_;
+    std::vector<Point> clicks_;
+    std::vector<PostedKeyRecord> posted_keys_;
+    std::uint32_t screen_colour_ = 0xFF000000u;
+    std::vector<Rect> screen_captures_;
 };
 
 }  // namespace platform::x11

@@ -28,6 +28,12 @@ struct Rect {
     bool operator==(const Rect&) const = default;
 };
 
+struct Size {
+    int width = 0;
+    int height = 0;
+    bool operator==(const Size&) const = default;
+};
+
 struct Point {
     int x = 0;
     int y = 0;
@@ -80,6 +86,17 @@ struct Placement {
     bool operator==(const Placement&) const = default;
 };
 
+// A live picture of one window (the source) drawn into one of ours (the destination), as DWM thumbnails are.
+using ThumbnailId = std::uint32_t;  // 0 is "none"
+
+struct ThumbnailProperties {
+    Rect destination;           // in the destination's pixels
+    std::optional<Rect> source; // the part of the source shown, in its pixels; nothing is all of it
+    bool visible = true;
+    bool client_only = true;    // the source is always the client area without the window manager's frame
+    bool operator==(const ThumbnailProperties&) const = default;
+};
+
 // The window system underneath the free functions below. Child and top-level lists are in stacking order,
 // topmost first, as the Windows look-ups walk them.
 class WindowSystem {
@@ -120,6 +137,25 @@ class WindowSystem {
     virtual void SetShown(WindowId window, bool shown) = 0;
     // Asks the window to close (_NET_CLOSE_WINDOW, else WM_DELETE_WINDOW); does not wait for it.
     virtual void RequestClose(WindowId window) = 0;
+
+    // A thumbnail of source inside destination (one of our windows), shown once updated; 0 when either
+    // window does not exist. It follows the source's changes by itself until unregistered.
+    virtual ThumbnailId RegisterThumbnail(WindowId destination, WindowId source) = 0;
+    // The source's size in its pixels; nothing when the thumbnail or its source is gone.
+    virtual std::optional<Size> ThumbnailSourceSize(ThumbnailId thumbnail) = 0;
+    virtual bool UpdateThumbnail(ThumbnailId thumbnail, const ThumbnailProperties& properties) = 0;
+    virtual void UnregisterThumbnail(ThumbnailId thumbnail) = 0;
+
+    // A left click at a screen point: the pointer goes there, button 1 goes down and up, the pointer goes
+    // back. False when the events could not be made.
+    virtual bool ClickAt(Point point) = 0;
+    // The pointer's position on the screen; nothing when it cannot be read.
+    virtual std::optional<Point> PointerPosition() = 0;
+    // A key event sent to the window itself (a posted key message): no focus needed. False when the key
+    // has no key code here or the window does not exist.
+    virtual bool PostKey(WindowId window, std::uint8_t virtual_key, bool down) = 0;
+    // The screen's pixels in a rectangle of screen pixels; empty when it cannot be read.
+    virtual Image CaptureScreenArea(const Rect& area) = 0;
 };
 
 // Installs a window system for the rest of the process (tests), before any other thread uses the layer;
@@ -147,6 +183,14 @@ void RestoreWindow(WindowId window);
 void ShowWindow(WindowId window);
 void HideWindow(WindowId window);
 void CloseWindow(WindowId window);
+ThumbnailId RegisterThumbnail(WindowId destination, WindowId source);
+std::optional<Size> ThumbnailSourceSize(ThumbnailId thumbnail);
+bool UpdateThumbnail(ThumbnailId thumbnail, const ThumbnailProperties& properties);
+void UnregisterThumbnail(ThumbnailId thumbnail);
+bool ClickAt(Point point);
+std::optional<Point> PointerPosition();
+bool PostKey(WindowId window, std::uint8_t virtual_key, bool down);
+Image CaptureScreenArea(const Rect& area);
 
 // The first top-level window, topmost first, whose class and title equal the given ones; an empty text
 // matches any. 0 when there is none.

@@ -188,8 +188,13 @@ std::vector<WindowId> X11WindowSystem::ChildWindows(WindowId parent) {
     if (x == nullptr) {
         return {};
     }
-    const std::vector<xcb_window_t> children = Children(*x, parent);
-    return std::vector<WindowId>(children.begin(), children.end());
+    std::vector<WindowId> children;
+    for (xcb_window_t child : Children(*x, parent)) {
+        if (!IsThumbnailWindow(child)) {
+            children.push_back(child);
+        }
+    }
+    return children;
 }
 
 std::optional<WindowInfo> X11WindowSystem::Describe(WindowId window) {

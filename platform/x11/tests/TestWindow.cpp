@@ -71,7 +71,35 @@ struct TestWindow::State {
     xcb_window_t window = XCB_WINDOW_NONE;
     bool top_level = true;
     bool elsewhere = false;  // on a desktop not shown: the window manager never makes it viewable
+    int width = 0;
+    int height = 0;
     ReceivedEvents received;
+
+    // The window's background: one colour, or two halves of a pattern as big as the window.
+    void Paint(std::uint32_t colour, std::optional<std::uint32_t> right_colour) {
+        xcb_connection_t* c = x.c();
+        if (!right_colour) {
+            xcb_change_window_attributes(c, window, XCB_CW_BACK_PIXEL, &colour);
+        } else {
+            const xcb_pixmap_t pattern = xcb_generate_id(c);
+            xcb_create_pixmap(c, x.screen().root_depth, pattern, window, static_cast<std::uint16_t>(width),
+                              static_cast<std::uint16_t>(height));
+            const xcb_gcontext_t gc = xcb_generate_id(c);
+            xcb_create_gc(c, gc, pattern, XCB_GC_FOREGROUND, &colour);
+            const auto half = static_cast<std::uint16_t>(width / 2);
+            const xcb_rectangle_t left{0, 0, half, static_cast<std::uint16_t>(height)};
+            xcb_poly_fill_rectangle(c, pattern, gc, 1, &left);
+            xcb_change_gc(c, gc, XCB_GC_FOREGROUND, &*right_colour);
+            const xcb_rectangle_t right{static_cast<std::int16_t>(half), 0,
+                                        static_cast<std::uint16_t>(width - half), static_cast<std::uint16_t>(height)};
+            xcb_poly_fill_rectangle(c, pattern, gc, 1, &right);
+            xcb_free_gc(c, gc);
+            xcb_change_window_attributes(c, window, XCB_CW_BACK_PIXMAP, &pattern);
+            xcb_free_pixmap(c, pattern);
+        }
+        xcb_clear_area(c, 0, window, 0, 0, 0, 0);
+        xcb_flush(c);
+    }
 
     void Take(xcb_generic_event_t* event) {
         switch (event->response_type & 0x7F) {
@@ -115,6 +143,8 @@ TestWindow::TestWindow(const TestWindowOptions& options) : state_(std::make_uniq
     }
     xcb_connection_t* c = s.x.c();
     s.top_level = options.parent == 0;
+    s.width = options.width;
+    s.height = options.height;
     s.elsewhere = options.desktop && *options.desktop != 0 && *options.desktop != 0xFFFFFFFF;
     s.window = xcb_generate_id(c);
     const std::uint32_t values[] = {
@@ -143,6 +173,9 @@ TestWindow::TestWindow(const TestWindowOptions& options) : state_(std::make_uniq
     if (!options.icon.empty()) {
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, s.window, s.x.Atom("_NET_WM_ICON"), XCB_ATOM_CARDINAL,
                             32, static_cast<std::uint32_t>(options.icon.size()), options.icon.data());
+    }
+    if (options.right_colour) {
+        s.Paint(options.colour, options.right_colour);
     }
     SetManagementProperties(s.x, s.window, options);
     // WM_HINTS: the window takes the input focus, and shows the icon pixmap when there is one.
@@ -205,6 +238,10 @@ bool TestWindow::Withdraw() {
         const int state = WmState(s.x, s.window);
         return !Viewable(s.x, s.window) && (state == -1 || state == 0);
     });
+}
+
+void TestWindow::SetColours(std::uint32_t colour, std::optional<std::uint32_t> right_colour) {
+    state_->Paint(colour, right_colour);
 }
 
 bool TestWindow::Iconify() {

@@ -24,6 +24,7 @@ struct TestWindowOptions {
     int width = 400;
     int height = 300;
     std::uint32_t colour = 0x3366CC;  // 0xRRGGBB fill
+    std::optional<std::uint32_t> right_colour;  // the right half in this colour: a two-colour pattern
     std::uint32_t pid = 0;            // _NET_WM_PID when not 0
     std::vector<std::uint32_t> icon;  // _NET_WM_ICON values when not empty
     WindowId parent = 0;              // a child window of this one (never managed) when not 0
@@ -57,6 +58,8 @@ class TestWindow {
     bool Show();
     // Withdraws the window and waits until the window manager lets it go. False on time-out.
     bool Withdraw();
+    // Paints the window anew in these colours (the right one for its right half).
+    void SetColours(std::uint32_t colour, std::optional<std::uint32_t> right_colour = std::nullopt);
     // Asks the window manager to minimise the window and waits until it is iconic. False on time-out.
     bool Iconify();
     // The events that reach the window within wait_ms from now (and any that came before).
