@@ -37,4 +37,14 @@ inline void UseFakeMonitors(std::vector<Monitor> monitors,
     SetBackend(std::make_unique<FakeBackend>(std::move(monitors), topology));
 }
 
+// Installs a FakeBackend with one primary monitor "TEACH1" of that size at (0,0), its work area the whole.
+inline void UseFakePrimaryMonitor(int width, int height) {
+    Monitor primary;
+    primary.name = "TEACH1";
+    primary.primary = true;
+    primary.bounds = {0, 0, width, height};
+    primary.work_area = primary.bounds;
+    UseFakeMonitors({primary});
+}
+
 }  // namespace platform::displays
