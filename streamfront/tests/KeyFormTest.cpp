@@ -9,7 +9,8 @@
 #include <stdexcept>
 #include <thread>
 
-#include "BusTestSupport.h"
+#include "RecordingEndpoint.h"
+#include "ScopedBusDir.h"
 #include "FakeEngines.h"
 #include "NetTestTree.h"
 #include "platform/bus/QtBus.h"
@@ -26,7 +27,7 @@ namespace streamfront {
 namespace {
 
 using platform::bus::WPARAM;
-using testing::Utf16Bytes;
+using suite_test::Utf16Bytes;
 
 struct StartCall {
     std::string service_name;
@@ -102,7 +103,7 @@ class KeyWindow : public ::testing::Test {
         return windows_->Add(info);
     }
 
-    testing::ScopedBusDir bus_dir_;
+    suite_test::ScopedBusDir bus_dir_;
     suite_test::NetTestTree tree_;
     FakeVideoScreen screen_;
     testing::FakeEngines fakes_;
@@ -202,7 +203,7 @@ TEST_F(KeyWindow, ShowsWhileThePlayerWindowIsAbsentOrWithdrawnAndHidesWhileItIsS
 TEST_F(KeyWindow, TheClosePictureClearsTheCodeWhileAHostRuns) {
     Copy(SKYLO_COPY_NEW_CODE, QString());
     form_->KeyFormTick();
-    testing::RecordingEndpoint host("FMTKvMainForm", "KvMainForm");
+    suite_test::RecordingEndpoint host("FMTKvMainForm", "KvMainForm");
     key_form_->ClickClose();
     ASSERT_EQ(screen_.calls.size(), 2u);
     EXPECT_EQ(screen_.calls[1].service_name, "VENTA_Orvel");
