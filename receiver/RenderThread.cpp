@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "receiver/CloseClock.h"
+#include "receiver/MirrorWindow.h"
 #include "receiver/VideoScreen.h"
 
 namespace receiver {
@@ -47,29 +48,52 @@ void WaitForWork(VideoScreen& screen, std::chrono::milliseconds at_most, bool fo
 }  // namespace
 
 void RenderThreadMain(VideoScreen* screen) {
+    std::unique_ptr<MirrorWindow> window;
+    if (!screen->OnPass) {
+        try {
+            window = std::make_unique<MirrorWindow>(*screen);
+            screen->WakeWindow = &MirrorWindow::WakeUp;
+        } catch (const std::exception& e) {
+            // Nobody would decode what the servers take: the receiver ends, and the next start builds anew.
+            receiver_log(nullptr, 3, "%s", e.what());
+            screen->Running = 0;
+        }
+    }
+    // Without units waiting, the wait lasts until data, a click or a stop wakes it.
+    auto wait = [&](int ms) {
+        if (window) {
+            window->TakeEvent(ms);
+        } else {
+            WaitForWork(*screen, std::chrono::milliseconds(ms), ms >= 1000);
+        }
+    };
     bool more = false;
     while (screen->Running) {
-        WaitForWork(*screen, std::chrono::milliseconds(1), !more);
+        wait(more ? 1 : 1000);
         if (screen->StopRequested || !CurrentScreen()) {
             screen->Running = 0;
             break;
         }
         if (InQuietPeriod()) {
             // Data is dropped meanwhile; look again when the period may have ended.
-            WaitForWork(*screen, std::chrono::milliseconds(100), false);
+            wait(100);
             more = true;
             continue;
         }
         try {
             std::lock_guard lock(screen->hMutex);
             const PassResult result = DecodePass(*screen, &more);
-            if (screen->OnPass) {
+            if (window) {
+                window->Pass(result);
+            } else if (screen->OnPass) {
                 screen->OnPass(*screen, result);
             }
         } catch (const std::exception& e) {
             receiver_log(nullptr, 3, "render pass: %s", e.what());  // the loop goes on with the next pass
         }
     }
+    screen->WakeWindow = nullptr;
+    window.reset();
     VideoScreenStop(*screen);
     delete screen;
 }

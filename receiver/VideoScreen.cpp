@@ -1,5 +1,6 @@
 #include "receiver/VideoScreen.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
@@ -64,6 +65,9 @@ void VideoScreen::Wake() {
         WakePending = true;
     }
     WakeSignal.notify_one();
+    if (auto wake = WakeWindow.load()) {
+        wake();
+    }
 }
 
 VideoScreen* CurrentScreen() {
@@ -115,6 +119,11 @@ void VideoScreenInit(VideoScreen& screen, const std::string& name, const unsigne
         screen.Backend->StopAll();
         current_screen = nullptr;
         InitFailed();
+    }
+    // Other programs find the window by this class (SDL's own default, named for certain); SDL reads it from
+    // the environment when it makes the window.
+    if (const char* wm_class = std::getenv("SDL_VIDEO_X11_WMCLASS"); !wm_class || std::strcmp(wm_class, "SDL_app")) {
+        setenv("SDL_VIDEO_X11_WMCLASS", "SDL_app", 1);
     }
     screen.Running = 1;
     screen.Selected = nullptr;

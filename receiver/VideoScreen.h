@@ -78,6 +78,7 @@ struct VideoScreen {
     std::condition_variable WakeSignal;
     bool WakePending = false;
     std::atomic<bool> StopRequested{false};
+    std::atomic<void (*)()> WakeWindow{nullptr};  // set while the window waits on its own events
 
     VideoScreen();
     ~VideoScreen();
