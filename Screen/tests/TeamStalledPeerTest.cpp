@@ -77,7 +77,7 @@ TEST_F(TeamStalledPeerTest, ScreensThatStopReadingHoldUpNeitherAHealthyScreenNor
     const auto stalled = LogIn(1, 12);  // they never read again
     TeamScreenClient healthy(dm_->BoundPort());
     ASSERT_TRUE(healthy.Login(20));
-    ASSERT_TRUE(SpinUntil([&] { return state_.OnlineTeamScreens().size() == 13; }));
+    ASSERT_TRUE(PumpUntil([&] { return state_.OnlineTeamScreens().size() == 13; }));
 
     PushPicture();
     const std::vector<std::int32_t> modes = PushStatuses(2000);
@@ -94,7 +94,7 @@ TEST_F(TeamStalledPeerTest, ScreensThatStopReadingHoldUpNeitherAHealthyScreenNor
     // caller waited for them to go.
     EXPECT_EQ(state_.OnlineTeamScreens().size(), 13u);
 
-    ASSERT_TRUE(SpinUntil([&] { return state_.OnlineTeamScreens().size() == 1; }, 10000))
+    ASSERT_TRUE(PumpUntil([&] { return state_.OnlineTeamScreens().size() == 1; }, 10000))
         << "the stalled screens are disconnected once their output made no progress for the stall time";
     EXPECT_TRUE(state_.FindTeamScreen(20)->IsOnline());
     EXPECT_FALSE(state_.FindTeamScreen(1)->IsOnline());
@@ -144,7 +144,7 @@ TEST_F(TeamStalledPeerTest, AScreenWithMoreThanTheBoundQueuedIsDisconnectedAtOnc
     ASSERT_TRUE(stalled.Login(7));
     TeamScreenClient healthy(dm_->BoundPort());
     ASSERT_TRUE(healthy.Login(8));
-    ASSERT_TRUE(SpinUntil([&] { return state_.OnlineTeamScreens().size() == 2; }));
+    ASSERT_TRUE(PumpUntil([&] { return state_.OnlineTeamScreens().size() == 2; }));
 
     // 64 KiB each, read by the healthy screen as they come: far more than the kernel and the bound together
     // hold for the stalled one.
@@ -157,7 +157,7 @@ TEST_F(TeamStalledPeerTest, AScreenWithMoreThanTheBoundQueuedIsDisconnectedAtOnc
             healthy.NextPushWhere([](const PushFrame& frame) { return frame.body.size() > 64 * 1024; });
         ASSERT_TRUE(push) << "the healthy screen lost push " << i;
     }
-    EXPECT_TRUE(SpinUntil([&] { return !state_.FindTeamScreen(7)->IsOnline(); }, 5000));
+    EXPECT_TRUE(PumpUntil([&] { return !state_.FindTeamScreen(7)->IsOnline(); }, 5000));
     EXPECT_TRUE(state_.FindTeamScreen(8)->IsOnline());
 }
 
@@ -171,7 +171,7 @@ TEST_F(TeamStalledPeerTest, DeactivateEndsThreeHundredConnectionsStalledMidFrame
         }
     }
     const auto screens = LogIn(1, 150);
-    ASSERT_TRUE(SpinUntil([&] { return state_.OnlineTeamScreens().size() == 150; }));
+    ASSERT_TRUE(PumpUntil([&] { return state_.OnlineTeamScreens().size() == 150; }));
     PushPicture();  // nobody reads it
     for (std::size_t i = 0; i < screens.size(); i += 2) {
         screens[i]->Raw().SendRaw(std::string(9, '\0'));

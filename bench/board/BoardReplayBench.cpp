@@ -7,10 +7,12 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
 
+#include "BenchGoals.h"
 #include "Board/BoardResources.h"
 #include "Board/PageBackground.h"
 #include "Board/PenStamps.h"
@@ -22,6 +24,17 @@ constexpr int kCanvasWidth = 1920;
 constexpr int kCanvasHeight = 1080;
 constexpr int kStrokes = 1000;
 constexpr int kPointsPerStroke = 100;
+
+// Runs step for every iteration of state; returns the mean time of one step in milliseconds.
+template <typename Step>
+double MeanMs(benchmark::State& state, Step step) {
+    const auto started = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        step();
+    }
+    const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - started;
+    return state.iterations() > 0 ? took.count() / static_cast<double>(state.iterations()) : 0;
+}
 
 void LoadResourcesOnce() {
     static const bool loaded = [] {
@@ -102,10 +115,11 @@ void BM_FullPageReplay(benchmark::State& state) {
     const std::unique_ptr<board::TPage> page = BusyPage();
     const QImage background = board::BuildDisplayBackground(*page, QSize(kCanvasWidth, kCanvasHeight));
     QImage ink(kCanvasWidth, kCanvasHeight, QImage::Format_ARGB32_Premultiplied);
-    for (auto _ : state) {
+    const double mean_ms = MeanMs(state, [&] {
         board::ReplayPage(*page, background, ink);
         benchmark::DoNotOptimize(ink.constBits());
-    }
+    });
+    bench::NoteGoal("full page replay", mean_ms, 100, "ms");
     state.counters["operations"] = static_cast<double>(page->Operations.size());
 }
 BENCHMARK(BM_FullPageReplay)->Unit(benchmark::kMillisecond);
@@ -122,10 +136,11 @@ void BM_LiveSoftSegment(benchmark::State& state) {
     board::TOperationPoint to = from;
     to.X += 5;
     to.Y += 3;
-    for (auto _ : state) {
+    const double mean_ms = MeanMs(state, [&] {
         board::DrawStampLine(ink, from, to, 18);
         benchmark::DoNotOptimize(ink.constBits());
-    }
+    });
+    bench::NoteGoal("live soft-pen segment", mean_ms, 1, "ms");
 }
 BENCHMARK(BM_LiveSoftSegment)->Unit(benchmark::kMicrosecond);
 
@@ -145,13 +160,16 @@ void BM_LiveHardSegment(benchmark::State& state) {
     point.Y += 3;
     segment.AppendPoint(point);
     const QImage no_background;
-    for (auto _ : state) {
+    const double mean_ms = MeanMs(state, [&] {
         board::RenderOperation(no_background, ink, segment);
         benchmark::DoNotOptimize(ink.constBits());
-    }
+    });
+    bench::NoteGoal("live hard-pen segment", mean_ms, 1, "ms");
 }
 BENCHMARK(BM_LiveHardSegment)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return bench::RunWithGoals(argc, argv);
+}

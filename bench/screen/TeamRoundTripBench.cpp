@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "BenchGoals.h"
 #include "Screen/Team.pb.h"
 #include "LoopbackTeamServer.h"
 #include "Screen/TeamDm.h"
@@ -71,10 +72,15 @@ void BM_HeartBeatRoundTrips(benchmark::State& state) {
     state.counters["requests_per_s"] = static_cast<double>(requests) / elapsed_s;
     state.counters["p99_us"] = static_cast<double>(all[p99_index]) / 1000.0;
     state.counters["p50_us"] = static_cast<double>(all[all.size() / 2]) / 1000.0;
+    if (client_count == 100) {
+        bench::NoteGoal("heart-beat p99 with 100 clients", static_cast<double>(all[p99_index]) / 1e6, 1, "ms");
+    }
 }
 
 BENCHMARK(BM_HeartBeatRoundTrips)->Arg(1)->Arg(10)->Arg(100)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return bench::RunWithGoals(argc, argv);
+}

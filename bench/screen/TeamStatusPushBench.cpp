@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "BenchGoals.h"
 #include "Common/HostBuild.h"
 #include "Screen/Team.pb.h"
 #include "LoopbackTeamServer.h"
@@ -83,6 +84,8 @@ void BM_StatusChangeToLastOf100Screens(benchmark::State& state) {
 
     std::int32_t mode = screen::kScreenModeEachAlone;
     double worst_s = 0;
+    double total_s = 0;
+    int changes = 0;
     for (auto _ : state) {
         mode = mode == screen::kScreenModeBroadcast ? screen::kScreenModeEachAlone
                                                     : screen::kScreenModeBroadcast;
@@ -96,6 +99,8 @@ void BM_StatusChangeToLastOf100Screens(benchmark::State& state) {
         }
         const double took_s = std::chrono::duration<double>(*last - changed).count();
         worst_s = std::max(worst_s, took_s);
+        total_s += took_s;
+        ++changes;
         state.SetIterationTime(took_s);
     }
     stop = true;
@@ -104,10 +109,15 @@ void BM_StatusChangeToLastOf100Screens(benchmark::State& state) {
     }
     state.counters["screens"] = kScreens;
     state.counters["worst_ms"] = worst_s * 1000;
+    if (changes > 0) {
+        bench::NoteGoal("status change to the last of 100 screens (mean)", total_s * 1000 / changes, 20, "ms");
+    }
 }
 
 BENCHMARK(BM_StatusChangeToLastOf100Screens)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return bench::RunWithGoals(argc, argv);
+}

@@ -9,9 +9,11 @@
 #include <stdexcept>
 #include <thread>
 
-#include "BusTestSupport.h"
 #include "FakeEngines.h"
 #include "NetTestTree.h"
+#include "ReceivedLog.h"
+#include "RecordingEndpoint.h"
+#include "ScopedBusDir.h"
 #include "platform/bus/QtBus.h"
 #include "platform/displays/FakeDisplays.h"
 #include "platform/x11/FakeWindowSystem.h"
@@ -26,7 +28,7 @@ namespace streamfront {
 namespace {
 
 using platform::bus::WPARAM;
-using testing::Utf16Bytes;
+using suite_test::Utf16Bytes;
 
 struct StartCall {
     std::string service_name;
@@ -102,7 +104,7 @@ class KeyWindow : public ::testing::Test {
         return windows_->Add(info);
     }
 
-    testing::ScopedBusDir bus_dir_;
+    suite_test::ScopedBusDir bus_dir_;
     suite_test::NetTestTree tree_;
     FakeVideoScreen screen_;
     testing::FakeEngines fakes_;
@@ -202,7 +204,7 @@ TEST_F(KeyWindow, ShowsWhileThePlayerWindowIsAbsentOrWithdrawnAndHidesWhileItIsS
 TEST_F(KeyWindow, TheClosePictureClearsTheCodeWhileAHostRuns) {
     Copy(SKYLO_COPY_NEW_CODE, QString());
     form_->KeyFormTick();
-    testing::RecordingEndpoint host("FMTKvMainForm", "KvMainForm");
+    suite_test::RecordingEndpoint host("FMTKvMainForm", "KvMainForm");
     key_form_->ClickClose();
     ASSERT_EQ(screen_.calls.size(), 2u);
     EXPECT_EQ(screen_.calls[1].service_name, "VENTA_Orvel");

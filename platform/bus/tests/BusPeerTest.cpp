@@ -16,7 +16,7 @@
 #include "platform/bus/tests/PeerProtocol.h"
 
 namespace bus = platform::bus;
-using bus_test::WaitUntil;
+using suite_test::WaitUntil;
 using Clock = std::chrono::steady_clock;
 
 namespace {
