@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "BenchGoals.h"
 #include "LoopbackTeamServer.h"
 #include "Screen/TeamDm.h"
 #include "TeamTestClient.h"
@@ -43,10 +44,15 @@ void BM_IdleConnectionsCpu(benchmark::State& state) {
     }
     state.counters["connections"] = static_cast<double>(connections);
     state.counters["core_percent"] = core_percent;
+    if (connections == 300) {
+        bench::NoteGoal("CPU of 300 idle connections", core_percent, 1, "% of a core");
+    }
 }
 
 BENCHMARK(BM_IdleConnectionsCpu)->Arg(0)->Arg(300)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return bench::RunWithGoals(argc, argv);
+}

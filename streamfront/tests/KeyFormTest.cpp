@@ -9,11 +9,10 @@
 #include <stdexcept>
 #include <thread>
 
-#include "FakeEngines.h"
-#include "NetTestTree.h"
-#include "ReceivedLog.h"
 #include "RecordingEndpoint.h"
 #include "ScopedBusDir.h"
+#include "FakeEngines.h"
+#include "NetTestTree.h"
 #include "platform/bus/QtBus.h"
 #include "platform/displays/FakeDisplays.h"
 #include "platform/x11/FakeWindowSystem.h"
