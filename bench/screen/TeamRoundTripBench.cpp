@@ -11,6 +11,7 @@
 
 #include "BenchGoals.h"
 #include "Screen/Team.pb.h"
+#include "LoopbackTeamServer.h"
 #include "Screen/TeamDm.h"
 #include "TeamTestClient.h"
 
@@ -21,16 +22,11 @@ constexpr int kRoundTripsPerClient = 50;
 void BM_HeartBeatRoundTrips(benchmark::State& state) {
     const auto client_count = static_cast<std::size_t>(state.range(0));
     screen::TeamServerState server_state;
-    screen::TeamDmOptions options;
-    options.port = 0;
-    options.bind_address = "127.0.0.1";
-    options.state = &server_state;
-    screen::TTeamDm server(std::move(options));
-    server.Activate();
+    const std::unique_ptr<screen::TTeamDm> server = screen::bench::StartLoopbackServer(server_state);
 
     std::vector<std::unique_ptr<screen::test::TeamTestClient>> clients;
     for (std::size_t i = 0; i < client_count; ++i) {
-        clients.push_back(std::make_unique<screen::test::TeamTestClient>(server.BoundPort()));
+        clients.push_back(std::make_unique<screen::test::TeamTestClient>(server->BoundPort()));
     }
 
     std::vector<std::vector<std::int64_t>> latencies_ns(client_count);

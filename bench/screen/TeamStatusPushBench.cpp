@@ -16,6 +16,7 @@
 #include "BenchGoals.h"
 #include "Common/HostBuild.h"
 #include "Screen/Team.pb.h"
+#include "LoopbackTeamServer.h"
 #include "Screen/TeamDm.h"
 #include "TeamScreenClient.h"
 
@@ -54,17 +55,12 @@ class Arrivals {
 
 void BM_StatusChangeToLastOf100Screens(benchmark::State& state) {
     screen::TeamServerState server_state;
-    screen::TeamDmOptions options;
-    options.port = 0;
-    options.bind_address = "127.0.0.1";
-    options.state = &server_state;
     common::SetHostBuild(common::HostBuild::Orvel);  // every group screen is admitted
-    screen::TTeamDm server(std::move(options));
-    server.Activate();
+    const std::unique_ptr<screen::TTeamDm> server = screen::bench::StartLoopbackServer(server_state);
 
     std::vector<std::unique_ptr<screen::test::TeamScreenClient>> screens;
     for (int num = 1; num <= kScreens; ++num) {
-        screens.push_back(std::make_unique<screen::test::TeamScreenClient>(server.BoundPort()));
+        screens.push_back(std::make_unique<screen::test::TeamScreenClient>(server->BoundPort()));
         if (!screens.back()->Login(num)) {
             state.SkipWithError("a group screen could not log in");
             return;
@@ -95,7 +91,7 @@ void BM_StatusChangeToLastOf100Screens(benchmark::State& state) {
                                                     : screen::kScreenModeBroadcast;
         const Clock::time_point changed = Clock::now();
         server_state.SetScreenMode({mode, 0, {}});
-        server.SendTeamScreenStatus();
+        server->SendTeamScreenStatus();
         const std::optional<Clock::time_point> last = arrivals.WaitAll(kScreens);
         if (!last) {
             state.SkipWithError("a status push did not arrive");

@@ -53,12 +53,7 @@ class SkyloEndpoint : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(pulse_.IsRunning()) << pulse_.Error();
         ProjectionCode.clear();
-        platform::displays::Monitor primary;
-        primary.name = "TEACH1";
-        primary.primary = true;
-        primary.bounds = {0, 0, 2560, 1440};
-        primary.work_area = primary.bounds;
-        platform::displays::UseFakeMonitors({primary});
+        platform::displays::UseFakePrimaryMonitor(2560, 1440);
         adapter_ = std::make_unique<platform::bus::QtBusAdapter>();
         form_ = std::make_unique<TSkyloForm>(fakes_.engines,
                                              [this](const QString& text) { shown_.push_back(text); });

@@ -43,12 +43,7 @@ class LiveEndpoint : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(pulse_.IsRunning()) << pulse_.Error();
         ASSERT_TRUE(folder_.isValid());
-        platform::displays::Monitor primary;
-        primary.name = "TEACH1";
-        primary.primary = true;
-        primary.bounds = {0, 0, 1600, 1080};
-        primary.work_area = primary.bounds;
-        platform::displays::UseFakeMonitors({primary});
+        platform::displays::UseFakePrimaryMonitor(1600, 1080);
         fakes_.engines.live = MakeLiveControl();
         fakes_.live = nullptr;
         factory_ = std::make_shared<streaming::testing::TestWorkerFactory>(streaming::testing::WorkerPlan{});
