@@ -3,30 +3,13 @@
 #include <memory>
 
 #include "Board/BoardForm.h"
+#include "shell/BoardDisplayForm.h"
+#include "shell/BtnForm.h"
 #include "shell/Global.h"
 #include "shell/SysConfig.h"
 
 namespace shell {
 
-namespace {
-
-// Stand-in of the mirror on the second display: keeps the picture the board paints, shows nothing.
-class MirrorStandIn : public board::BoardDisplay {
-  public:
-    bool IsVisible() const override { return visible_; }
-    void Show() override { visible_ = true; }
-    void Hide() override { visible_ = false; }
-    QImage& MirrorBitmap() override { return picture_; }
-    void EndUpdate() override {}
-
-  private:
-    bool visible_ = false;
-    QImage picture_;
-};
-
-std::unique_ptr<MirrorStandIn> mirror;
-
-}  // namespace
 
 void TBoardServices::LoadSettings(const QString& file_path) {
     SysConfig = std::make_unique<TSysConfig>(file_path);
@@ -40,20 +23,16 @@ board::ShellBoardSettings TBoardServices::BoardSettings() const {
 }
 
 board::BoardDisplay* TBoardServices::BoardDisplayForm() {
-    return mirror.get();
+    return shell::BoardDisplayForm;
 }
 
 board::BoardDisplay& TBoardServices::CreateBoardDisplayForm() {
-    if (!mirror) {
-        mirror = std::make_unique<MirrorStandIn>();
-    }
-    return *mirror;
+    return shell::CreateBoardDisplayForm();
 }
 
 void TBoardServices::MainImageClick() {
-    // Stand-in of the tool bar's main button: closes a visible board.
-    if (BoardForm != nullptr && BoardForm->isVisible()) {
-        BoardForm->hide();
+    if (BtnForm != nullptr) {
+        BtnForm->MainImageClick();
     }
 }
 

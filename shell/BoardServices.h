@@ -1,6 +1,6 @@
 #pragma once
-// The shell's side of Orvel's board (board::ShellServices): the settings from "Orvel.bin", and stand-ins for
-// the board mirror and the tool bar's main button until those are built.
+// The shell's side of Orvel's board (board::ShellServices): the settings from "Orvel.bin", the board mirror,
+// and a stand-in for the tool bar's main button until its commands are built.
 
 #include "Board/ShellServices.h"
 

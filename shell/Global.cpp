@@ -6,7 +6,7 @@ namespace shell {
 
 unsigned int WM_VENTA_QOR = 0;
 TNavMainForm* NavMainForm = nullptr;
-QWidget* BtnForm = nullptr;
+TBtnForm* BtnForm = nullptr;
 board::TBoardForm* BoardForm = nullptr;
 QWidget* AboutForm = nullptr;
 std::array<QImage, 2 * MAIN_BTN_PAIRS> MainBtnBmps;

@@ -20,13 +20,14 @@ class TTeamDm;
 namespace shell {
 
 class TNavMainForm;
+class TBtnForm;
 
 extern unsigned int WM_VENTA_QOR;  // the message registered under "WM_VENTA_QOR"
 constexpr unsigned int WM_NAV_CMD = 1324;
 constexpr unsigned int WM_TRAY_NOTIFY = 1025;
 
 extern TNavMainForm* NavMainForm;
-extern QWidget* BtnForm;  // the floating tool bar
+extern TBtnForm* BtnForm;  // the floating tool bar
 extern board::TBoardForm* BoardForm;
 extern QWidget* AboutForm;  // the about box opened last
 

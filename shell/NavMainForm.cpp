@@ -7,6 +7,7 @@
 #include "Board/BoardForm.h"
 #include "Board/BoardResources.h"
 #include "platform/log/Log.h"
+#include "shell/BtnForm.h"
 #include "shell/Companions.h"
 #include "shell/DisplayList.h"
 #include "shell/Global.h"
@@ -21,15 +22,6 @@ constexpr bus::LPARAM MOUSE_LEFT_DOWN = 513;
 constexpr bus::LPARAM MOUSE_LEFT_DOUBLE = 515;
 constexpr bus::LPARAM MOUSE_RIGHT_DOWN = 516;
 constexpr int START_UP_DELAY_MS = 100;
-
-// The tool bar until its own form is built: a hidden tool window of the right name.
-QWidget* MakeToolBarStandIn(QWidget* owner) {
-    auto* bar = new QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-    bar->setObjectName(QStringLiteral("BtnForm"));
-    bar->setWindowTitle(QStringLiteral("按钮窗口"));
-    bar->resize(72, 472);
-    return bar;
-}
 
 }  // namespace
 
@@ -50,7 +42,7 @@ TNavMainForm::TNavMainForm(QWidget* owner) : QWidget(owner, Qt::FramelessWindowH
     board::InitBoardResources();
     board::CompleteBoardResources();
     BoardForm = new board::TBoardForm(this, *primary);
-    BtnForm = MakeToolBarStandIn(this);
+    BtnForm = new TBtnForm(this);
     endpoint_ = std::make_unique<bus::Endpoint>("FMTNavMainForm", "NavMainForm", false);
     endpoint_->SetMessageHandler(
         [this](bus::UINT msg, bus::WPARAM w, bus::LPARAM l) { return WndProc(msg, w, l); });

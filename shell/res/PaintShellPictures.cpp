@@ -1,5 +1,6 @@
 // Paints the shell's built-in pictures at build time: PaintShellPictures <folder> writes one PNG per
-// resource name into the folder: the tool bar's button pairs ("MB_*_NORMAL" / "MB_*_OVER") and the tray icon.
+// resource name into the folder: the tool bar's button pairs ("MB_*_NORMAL" / "MB_*_OVER"), its own
+// previous-page and hide pictures, and the tray icon.
 #include <QDir>
 #include <QImage>
 #include <QPainter>
@@ -76,6 +77,13 @@ int main(int argc, char** argv) {
         Save(Button(glyph, false), folder, QString::fromLatin1(name) + "_NORMAL");
         Save(Button(glyph, true), folder, QString::fromLatin1(name) + "_OVER");
     }
+    // The form's own pictures: the previous-page button and the hide button before its first click.
+    Save(Button([](QPainter& p, const QRectF& r) {
+             p.drawLine(QPointF(r.right(), r.top()), QPointF(r.left(), r.center().y()));
+             p.drawLine(QPointF(r.left(), r.center().y()), QPointF(r.right(), r.bottom()));
+         }, false), folder, "BTN_PPT_UP");
+    Save(Button(buttons[4].second, false).scaled(30, 30, Qt::KeepAspectRatio, Qt::SmoothTransformation), folder,
+         "BTN_HIDE");
     Save(Button(buttons[3].second, true).scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation), folder,
          "SHELL_ICON");
     return 0;

@@ -15,6 +15,7 @@
 #include "Common/Utils.h"
 #include "platform/displays/FakeDisplays.h"
 #include "shell/BoardServices.h"
+#include "shell/BtnForm.h"
 #include "shell/Companions.h"
 #include "shell/DisplayList.h"
 #include "shell/Global.h"
@@ -100,6 +101,13 @@ TEST_F(ShellMainForm, OutOfRangeBoardValuesStillMakeABoard) {
     EXPECT_TRUE(shell::BoardForm->isVisible());
     shell::BoardForm->NewPage();
     shell::BoardForm->repaint();
+}
+
+TEST_F(ShellMainForm, ToolBarRefusesToCloseWhileTheBoardExists) {
+    shell::TNavMainForm form;
+    shell::BtnForm->show();
+    EXPECT_FALSE(shell::BtnForm->close());
+    EXPECT_TRUE(shell::BtnForm->isVisible());
 }
 
 }  // namespace

@@ -6,7 +6,11 @@
 
 #include "platform/x11/Windows.h"
 #include "platform/x11/tests/TestWindow.h"
+#include "shell/BtnForm.h"
 #include "shell/DisplayList.h"
+#include "shell/Global.h"
+
+#include <QApplication>
 
 namespace {
 
@@ -74,6 +78,72 @@ TEST_F(ShellCapture, HiddenBrowserIsNotShownByTheCapture) {
     TestWindow browser(Coloured("FMTMainBrowserForm", "课堂", ORANGE));  // never shown
     shell::CaptureDesktop(true);
     EXPECT_FALSE(x11::IsWindowVisible(browser.id()));
+}
+
+using ShellToolBarX11 = x11::test_support::HeadlessSessionTest;
+
+bool BarShown(shell::TBtnForm& bar) {
+    bar.show();
+    return Eventually([&] {
+        QApplication::processEvents();
+        return x11::IsWindowVisible(static_cast<x11::WindowId>(bar.winId()));
+    });
+}
+
+TEST_F(ShellToolBarX11, FindsSlideShowsBelowTheBarByTitle) {
+    shell::RefreshDisplays();
+    shell::LoadMainBtnBmps();
+    shell::TBtnForm bar;
+    bar.HideTimer->stop();
+    ASSERT_TRUE(BarShown(bar));
+    const struct {
+        const char* title;
+        bool found;
+        int kind;
+        bool minimise;
+    } cases[] = {{"PowerPoint - 第一课.pptx", true, 0, false},
+                 {"PowerPoint 幻灯片放映", true, 0, true},
+                 {"WPS演示 幻灯片放映 - 第二课", true, 1, false},
+                 {"x PowerPoint", false, 1, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        TestWindowOptions options;
+        options.title = c.title;
+        TestWindow show(options);
+        ASSERT_TRUE(show.Show());
+        if (c.minimise) {
+            ASSERT_TRUE(show.Iconify());
+        }
+        EXPECT_EQ(bar.FindSlideshow(), c.found ? show.id() : 0u);
+        EXPECT_EQ(bar.SlideShowKind, c.kind);  // kept when nothing is found
+    }
+}
+
+TEST_F(ShellToolBarX11, PageButtonFollowsTheSlideShowFromTheTenthTick) {
+    shell::RefreshDisplays();
+    shell::LoadMainBtnBmps();
+    shell::TBtnForm bar;
+    bar.HideTimer->stop();
+    ASSERT_TRUE(BarShown(bar));
+    for (int tick = 1; tick <= 9; ++tick) {
+        bar.HideTimerTimer();
+    }
+    EXPECT_TRUE(bar.PptUpImage->isVisibleTo(bar.BtnLayout));  // as designed until the first test
+    bar.HideTimerTimer();
+    EXPECT_FALSE(bar.PptUpImage->isVisibleTo(bar.BtnLayout));
+    TestWindowOptions options;
+    options.title = "WPS演示 幻灯片放映";
+    TestWindow show(options);
+    ASSERT_TRUE(show.Show());
+    for (int tick = 11; tick <= 20; ++tick) {
+        bar.HideTimerTimer();
+    }
+    EXPECT_TRUE(bar.PptUpImage->isVisibleTo(bar.BtnLayout));
+    bar.HideImageClick();  // folded away: hidden at the next full second
+    for (int tick = 21; tick <= 30; ++tick) {
+        bar.HideTimerTimer();
+    }
+    EXPECT_FALSE(bar.PptUpImage->isVisibleTo(bar.BtnLayout));
 }
 
 }  // namespace
