@@ -28,6 +28,7 @@ std::atomic<uint32_t> wake_event{0};
 std::mutex seam_mutex;
 std::string picture_folder;
 FrameProbe frame_probe;
+std::atomic<uint64_t> pictures_drawn{0};
 
 std::string Utf8(const std::u16string& text) {
     std::string out;
@@ -107,6 +108,10 @@ void SetPictureFolderForTest(const std::string& folder) {
 void SetFrameProbeForTest(FrameProbe probe) {
     std::lock_guard lock(seam_mutex);
     frame_probe = std::move(probe);
+}
+
+uint64_t MirrorPicturesDrawn() {
+    return pictures_drawn.load();
 }
 
 void MirrorWindow::WakeUp() {
@@ -305,6 +310,7 @@ void MirrorWindow::DrawStream(VideoChannel& channel, int cell_x, int cell_y, boo
     SDL_UpdateYUVTexture(picture_, &rect, yuv->data[0], yuv->linesize[0], yuv->data[1], yuv->linesize[1],
                          yuv->data[2], yuv->linesize[2]);
     channel.GotPicture = 0;
+    pictures_drawn++;
 }
 
 void MirrorWindow::DrawLabels() {

@@ -69,5 +69,7 @@ private:
 void SetPictureFolderForTest(const std::string& folder);
 using FrameProbe = std::function<void(int width, int height, const std::vector<uint32_t>& argb)>;
 void SetFrameProbeForTest(FrameProbe probe);
+// Pictures scaled and uploaded since the process started (benchmarks).
+uint64_t MirrorPicturesDrawn();
 
 }  // namespace receiver
