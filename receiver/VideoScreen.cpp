@@ -53,9 +53,7 @@ VideoScreen::VideoScreen() {
 }
 
 VideoScreen::~VideoScreen() {
-    while (lq_node* link = lq_get(&AudioQueue)) {
-        FreePcmBuffer(link);
-    }
+    DiscardAudio(*this);
     lq_destroy(&AudioQueue);
 }
 
@@ -176,17 +174,21 @@ void VideoScreenDropAll(VideoScreen& screen) {
 }
 
 void VideoScreenStop(VideoScreen& screen) {
-    screen.Backend->StopAll();
+    screen.Backend->StopAll();  // no handler runs after this
+    std::lock_guard lock(screen.hMutex);
+    screen.Selected = nullptr;
+    screen.Channels.clear();
+    screen.ChannelCount = 0;
+}
+
+void ForgetScreen(VideoScreen* screen) {
     {
-        std::lock_guard lock(screen.hMutex);
-        screen.Selected = nullptr;
-        screen.Channels.clear();
-        screen.ChannelCount = 0;
+        std::lock_guard lock(lifecycle);
+        ended_render_thread = std::move(screen->hRenderThread);
+        current_screen = nullptr;
+        screen_gone.notify_all();
     }
-    std::lock_guard lock(lifecycle);
-    ended_render_thread = std::move(screen.hRenderThread);
-    current_screen = nullptr;
-    screen_gone.notify_all();
+    delete screen;
 }
 
 }  // namespace receiver
