@@ -29,6 +29,7 @@ std::mutex seam_mutex;
 std::string picture_folder;
 FrameProbe frame_probe;
 std::atomic<uint64_t> pictures_drawn{0};
+std::atomic<void (*)(uint64_t)> present_probe{nullptr};
 
 std::string Utf8(const std::u16string& text) {
     std::string out;
@@ -112,6 +113,10 @@ void SetFrameProbeForTest(FrameProbe probe) {
 
 uint64_t MirrorPicturesDrawn() {
     return pictures_drawn.load();
+}
+
+void SetPresentProbeForTest(void (*probe)(uint64_t)) {
+    present_probe = probe;
 }
 
 void MirrorWindow::WakeUp() {
@@ -416,6 +421,9 @@ void MirrorWindow::Pass(const PassResult& result) {
     }
     // 14
     SDL_RenderPresent(renderer_);
+    if (auto presented = present_probe.load()) {
+        presented(pictures_drawn.load());
+    }
 }
 
 }  // namespace receiver

@@ -69,7 +69,9 @@ private:
 void SetPictureFolderForTest(const std::string& folder);
 using FrameProbe = std::function<void(int width, int height, const std::vector<uint32_t>& argb)>;
 void SetFrameProbeForTest(FrameProbe probe);
-// Pictures scaled and uploaded since the process started (benchmarks).
+// Pictures scaled and uploaded since the process started, and a look at each present with that count
+// (benchmarks).
 uint64_t MirrorPicturesDrawn();
+void SetPresentProbeForTest(void (*probe)(uint64_t pictures_drawn));
 
 }  // namespace receiver

@@ -27,10 +27,7 @@ uint16_t ReceiverPorts[2] = {5000, 7000};
 unsigned char HardwareAddress[6];
 
 std::unique_ptr<ReceiverBackend> MakeBackend() {
-    if (backend_factory) {
-        return backend_factory();
-    }
-    return nullptr;
+    return backend_factory ? backend_factory() : MakeLiveReceiverBackend();
 }
 
 void JoinEndedThread() {
