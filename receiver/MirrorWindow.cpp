@@ -66,24 +66,6 @@ SDL_Surface* LoadPicture(const char* name) {
     return IMG_Load((folder + name).c_str());  // missing: null, and that picture is simply not drawn
 }
 
-void DrawText(SDL_Renderer* renderer, TTF_Font* font, const std::string& text, bool shaded, const SDL_Rect& into) {
-    if (text.empty()) {
-        return;
-    }
-    const SDL_Color white{255, 255, 255, 255};
-    const SDL_Color black{0, 0, 0, 255};
-    SDL_Surface* surface = shaded ? TTF_RenderUTF8_Shaded(font, text.c_str(), white, black)
-                                  : TTF_RenderUTF8_Blended(font, text.c_str(), white);
-    if (!surface) {
-        return;
-    }
-    if (SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface)) {
-        SDL_RenderCopy(renderer, texture, nullptr, &into);
-        SDL_DestroyTexture(texture);
-    }
-    SDL_FreeSurface(surface);
-}
-
 void DestroyTexture(SDL_Texture*& texture) {
     if (texture) {
         SDL_DestroyTexture(texture);
@@ -168,7 +150,40 @@ MirrorWindow::~MirrorWindow() {
     SDL_Quit();
 }
 
+void MirrorWindow::DrawText(const std::u16string& text, bool shaded, const SDL_Rect& into) {
+    if (text.empty()) {
+        return;
+    }
+    // Rendered once per text and kind; the textures go with the renderer.
+    SDL_Texture*& texture = texts_[{text, shaded}];
+    if (!texture) {
+        const SDL_Color white{255, 255, 255, 255};
+        const SDL_Color black{0, 0, 0, 255};
+        const std::string utf8 = Utf8(text);
+        SDL_Surface* surface = shaded ? TTF_RenderUTF8_Shaded(font_, utf8.c_str(), white, black)
+                                      : TTF_RenderUTF8_Blended(font_, utf8.c_str(), white);
+        if (!surface) {
+            return;
+        }
+        texture = SDL_CreateTextureFromSurface(renderer_, surface);
+        SDL_FreeSurface(surface);
+    }
+    if (texture) {
+        SDL_RenderCopy(renderer_, texture, nullptr, &into);
+    }
+}
+
+void MirrorWindow::ForgetTexts() {
+    for (auto& [key, texture] : texts_) {
+        if (texture) {
+            SDL_DestroyTexture(texture);
+        }
+    }
+    texts_.clear();
+}
+
 void MirrorWindow::DestroyAll() {
+    ForgetTexts();
     DestroyTexture(picture_);
     DestroyTexture(close_);
     DestroyTexture(banner_);
@@ -327,7 +342,7 @@ void MirrorWindow::DrawLabels() {
         const bool alone = screen_.Selected == channel.get();
         if (!screen_.Selected || alone) {
             const SDL_Rect at{alone ? 0 : column * layout_.CellWidth, alone ? 0 : row * layout_.CellHeight, 120, 40};
-            DrawText(renderer_, font_, Utf8(channel->Name), true, at);
+            DrawText(channel->Name, true, at);
         }
         if (++column >= layout_.Columns) {
             column = 0;
@@ -344,7 +359,7 @@ void MirrorWindow::DrawBanner(int w) {
         const SDL_Rect at{(w - 343) / 2, 0, 343, 72};
         SDL_RenderCopy(renderer_, banner_, nullptr, &at);
     }
-    DrawText(renderer_, font_, Utf8(screen_.KeyText), false, SDL_Rect{(w - 280) / 2, 10, 280, 52});
+    DrawText(screen_.KeyText, false, SDL_Rect{(w - 280) / 2, 10, 280, 52});
 }
 
 void MirrorWindow::Pass(const PassResult& result) {
@@ -376,6 +391,9 @@ void MirrorWindow::Pass(const PassResult& result) {
             SDL_ShowWindow(window_);
             shown_ = true;
         }
+    }
+    if (texts_.size() > 64) {
+        ForgetTexts();  // names and codes of senders long gone
     }
     // 9: each new picture scaled into its cell of the picture texture.
     SDL_RenderClear(renderer_);
