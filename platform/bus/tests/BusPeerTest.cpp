@@ -16,7 +16,7 @@
 #include "platform/bus/tests/PeerProtocol.h"
 
 namespace bus = platform::bus;
-using bus_test::WaitUntil;
+using suite_test::WaitUntil;
 using Clock = std::chrono::steady_clock;
 
 namespace {
@@ -198,12 +198,18 @@ TEST_F(BusPeerTest, SecondHolderOfTheMutexIsRefusedUntilTheFirstIsKilled) {
     ASSERT_TRUE(WaitUntil([] { return bus::FindWindow("MutexHolder", "WM_VENTA_QOR") != bus::kNoWindow; }));
 
     EXPECT_TRUE(bus::CreateMutex("WM_VENTA_QOR").AlreadyExists());
+    EXPECT_TRUE(bus::MutexExists("WM_VENTA_QOR"));
     StartPeerProcess({"mutex-try", "WM_VENTA_QOR"});
     EXPECT_EQ(peers_.back().Wait(5000), 3);
+    EXPECT_FALSE(bus::MutexExists("WM_VENTA_QOR_ROOM")) << "never created";
     EXPECT_TRUE(bus::CreateMutex("WM_VENTA_QOR_ROOM").IsHeld()) << "another name is another mutex";
+    EXPECT_FALSE(bus::MutexExists("WM_VENTA_QOR_ROOM")) << "released with its object";
 
     ASSERT_TRUE(peers_[holder].Terminate());
+    EXPECT_FALSE(bus::MutexExists("WM_VENTA_QOR")) << "the lock file stays, the lock went with its holder";
     bus::NamedMutex mine = bus::CreateMutex("WM_VENTA_QOR");
+    EXPECT_TRUE(mine.IsHeld());
+    EXPECT_TRUE(bus::MutexExists("WM_VENTA_QOR")) << "asking leaves it to its holder";
     EXPECT_TRUE(mine.IsHeld());
     StartPeerProcess({"mutex-try", "WM_VENTA_QOR"});
     EXPECT_EQ(peers_.back().Wait(5000), 3);

@@ -3,45 +3,27 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdlib>
 #include <filesystem>
-#include <functional>
+#include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "ScopedBusDir.h"
+#include "Waiting.h"
 #include "platform/bus/Bus.h"
 #include "platform/process/Process.h"
 #include "platform/process/ProgramFiles.h"
 
 namespace bus_test {
 
-inline bool WaitUntil(const std::function<bool()>& condition, int timeout_ms = 5000) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (condition()) {
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return condition();
-}
-
 class PrivateBusTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern = "/tmp/selvara-bus-test-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        ::setenv("SELVARA_BUS_DIR", dir_.c_str(), 1);
-    }
+    void SetUp() override { dir_ = bus_dir_.emplace().Path(); }
     void TearDown() override {
         for (platform::process::ProcessHandle& peer : peers_) {
             peer.Terminate();
         }
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
+        bus_dir_.reset();
     }
 
     static std::filesystem::path PeerPath() { return platform::process::ProgramDir() / "bus_test_peer"; }
@@ -57,7 +39,7 @@ class PrivateBusTest : public ::testing::Test {
     platform::bus::HWND StartPeer(const std::string& class_name, const std::string& caption) {
         StartPeerProcess({"serve", class_name, caption});
         platform::bus::HWND window = platform::bus::kNoWindow;
-        EXPECT_TRUE(WaitUntil([&] {
+        EXPECT_TRUE(suite_test::WaitUntil([&] {
             window = platform::bus::FindWindow(class_name, caption);
             return window != platform::bus::kNoWindow;
         })) << "peer "
@@ -65,6 +47,7 @@ class PrivateBusTest : public ::testing::Test {
         return window;
     }
 
+    std::optional<suite_test::ScopedBusDir> bus_dir_;
     std::filesystem::path dir_;
     std::vector<platform::process::ProcessHandle> peers_;
 };
