@@ -130,11 +130,4 @@ void TNavMainForm::ExitMiClick() {
     QCoreApplication::quit();
 }
 
-bus::LRESULT TNavMainForm::WndProc(bus::UINT msg, bus::WPARAM, bus::LPARAM l_param) {
-    if (msg == WM_TRAY_NOTIFY) {
-        TrayNotify(l_param);
-    }
-    return 0;
-}
-
 }  // namespace shell
