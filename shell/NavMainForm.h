@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "platform/bus/Bus.h"
+#include "shell/UpgradeHttp.h"
 
 namespace shell {
 
@@ -44,6 +45,7 @@ class TNavMainForm : public QWidget {
     std::unique_ptr<QMenu> tray_menu_;
     std::unique_ptr<QSystemTrayIcon> tray_icon_;
     std::unique_ptr<platform::bus::Endpoint> endpoint_;
+    std::unique_ptr<TUpgradeHttp> upgrade_http_;
 };
 
 }  // namespace shell

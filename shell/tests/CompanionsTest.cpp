@@ -26,15 +26,6 @@ namespace fs = std::filesystem;
 
 class ShellCompanions : public shell::test_support::OrvelHostTest {
   protected:
-    void TearDown() override {
-        for (auto* process : {&shell::SkyloProcess, &shell::VistrelProcess, &shell::QorRoomProcess}) {
-            if (*process && process->value().IsValid()) {
-                process->value().Terminate();
-            }
-            process->reset();
-        }
-        OrvelHostTest::TearDown();
-    }
 
     static bool Running(const std::optional<platform::process::ProcessHandle>& process) {
         return process && const_cast<platform::process::ProcessHandle&>(*process).IsRunning();

@@ -11,6 +11,7 @@
 #include "platform/process/ProgramFiles.h"
 #include "shell/Companions.h"
 #include "shell/DisplayList.h"
+#include "shell/Global.h"
 
 namespace shell::test_support {
 
@@ -39,6 +40,13 @@ void OrvelHostTest::SetUp() {
 }
 
 void OrvelHostTest::TearDown() {
+    // The companions a case started end with it.
+    for (auto* process : {&SkyloProcess, &VistrelProcess, &QorRoomProcess}) {
+        if (*process && process->value().IsRunning()) {
+            process->value().Terminate();
+        }
+        process->reset();
+    }
     board::Pages.Clear();
     SetErrorDisplay({});
     board::SetShellServices(nullptr);
