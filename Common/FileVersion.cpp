@@ -40,7 +40,8 @@ std::uint64_t AlignUp(std::uint64_t value, std::uint64_t alignment) {
     return (value + alignment - 1) / alignment * alignment;
 }
 
-std::optional<QString> VersionInNotes(const QByteArray& notes, std::uint64_t alignment) {
+// A note of ours with other than four numbers is Malformed; no note of ours at all is nothing.
+std::optional<VersionNote> VersionInNotes(const QByteArray& notes, std::uint64_t alignment) {
     std::uint64_t at = 0;
     const std::uint64_t size = static_cast<std::uint64_t>(notes.size());
     while (at + 12 <= size) {
@@ -53,13 +54,16 @@ std::optional<QString> VersionInNotes(const QByteArray& notes, std::uint64_t ali
         if (desc_at + desc_size > size) {
             return std::nullopt;
         }
-        if (type == NOTE_TYPE_VERSION && name_size == sizeof(NOTE_OWNER) && desc_size == 16 &&
+        if (type == NOTE_TYPE_VERSION && name_size == sizeof(NOTE_OWNER) &&
             std::memcmp(notes.constData() + name_at, NOTE_OWNER, sizeof(NOTE_OWNER)) == 0) {
+            if (desc_size != 16) {
+                return VersionNote{VersionNote::Malformed, {}};
+            }
             QStringList parts;
             for (int i = 0; i < 4; ++i) {
                 parts << QString::number(ReadLittle<std::uint32_t>(notes, desc_at + 4 * i));
             }
-            return parts.join('.');
+            return VersionNote{VersionNote::Found, parts.join('.')};
         }
         at = next;
     }
@@ -84,7 +88,7 @@ struct TableFields {
     std::uint32_t align_32, align_64;
 };
 
-std::optional<QString> VersionInTable(QFile& file, const ElfLayout& layout, const TableFields& fields) {
+std::optional<VersionNote> VersionInTable(QFile& file, const ElfLayout& layout, const TableFields& fields) {
     const std::uint32_t min_entry = layout.is_64 ? fields.min_entry_64 : fields.min_entry_32;
     if (layout.entry_count > MAX_TABLE_ENTRIES || layout.entry_size < min_entry) {
         return std::nullopt;
@@ -112,14 +116,14 @@ std::optional<QString> VersionInTable(QFile& file, const ElfLayout& layout, cons
         if (length > MAX_NOTE_BYTES || !ReadAt(file, offset, length, notes)) {
             continue;
         }
-        if (std::optional<QString> version = VersionInNotes(notes, align == 8 ? 8 : 4)) {
+        if (std::optional<VersionNote> version = VersionInNotes(notes, align == 8 ? 8 : 4)) {
             return version;
         }
     }
     return std::nullopt;
 }
 
-std::optional<QString> VersionOfElf(QFile& file) {
+std::optional<VersionNote> VersionOfElf(QFile& file) {
     const QByteArray header = file.read(64);
     if (header.size() < 52 || std::memcmp(header.constData(), ELF_MAGIC, sizeof(ELF_MAGIC)) != 0 ||
         header[5] != 1) {
@@ -137,7 +141,7 @@ std::optional<QString> VersionOfElf(QFile& file) {
                        ReadLittle<std::uint16_t>(header, is_64 ? 60 : 48)};
     constexpr TableFields section_fields{SHT_NOTE_TYPE, 40, 64, 16, 24, 20, 32, 32, 48};
     if (sections.entry_count > 0) {
-        if (std::optional<QString> version = VersionInTable(file, sections, section_fields)) {
+        if (std::optional<VersionNote> version = VersionInTable(file, sections, section_fields)) {
             return version;
         }
     }
@@ -151,18 +155,18 @@ std::optional<QString> VersionOfElf(QFile& file) {
 
 }  // namespace
 
-bool GetFileVersionText(const QString& path, QString& text) {
-    text.clear();
+VersionNote ReadVersionNote(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        return false;
+        return {};
     }
-    const std::optional<QString> version = VersionOfElf(file);
-    if (!version) {
-        return false;
-    }
-    text = *version;
-    return true;
+    return VersionOfElf(file).value_or(VersionNote{});
+}
+
+bool GetFileVersionText(const QString& path, QString& text) {
+    const VersionNote note = ReadVersionNote(path);
+    text = note.state == VersionNote::Found ? note.text : QString();
+    return note.state == VersionNote::Found;
 }
 
 }  // namespace common

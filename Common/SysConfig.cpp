@@ -9,6 +9,7 @@
 #include "Common/DelimitedText.h"
 #include "Common/Exception.h"
 #include "Common/XmlAttributes.h"
+#include "Common/XmlText.h"
 
 namespace common {
 
@@ -28,21 +29,6 @@ constexpr NumberField NUMBER_FIELDS[] = {
     {"penWidth", &TSysConfig::PenWidth}, {"penModel", &TSysConfig::PenModel},
     {"gridType", &TSysConfig::GridType}, {"gridSize", &TSysConfig::GridSize},
 };
-
-// XML 1.0 cannot carry these characters at all, not even as character references.
-bool IsXmlCharacter(char32_t c) {
-    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
-           (c >= 0x10000 && c <= 0x10FFFF);
-}
-
-bool IsXmlText(const QString& text) {
-    for (char32_t c : text.toUcs4()) {
-        if (!IsXmlCharacter(c)) {
-            return false;
-        }
-    }
-    return true;
-}
 
 }  // namespace
 

@@ -77,13 +77,23 @@ QString NewGuidString() {
     return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
 }
 
-std::int64_t NowMsFromCounter(std::int64_t counter, std::int64_t frequency, std::int64_t anchor_seconds) {
-    const std::int64_t seconds = counter / frequency + anchor_seconds;
-    const std::int64_t micros = (counter % frequency) * 1000000 / frequency;
-    return seconds * 1000 + micros / 1000;
+namespace {
+
+ClockReading ClockFromCounter(std::int64_t counter, std::int64_t frequency, std::int64_t anchor_seconds) {
+    return {counter / frequency + anchor_seconds, (counter % frequency) * 1000000 / frequency};
 }
 
-std::int64_t NowMs() {
+std::int64_t Milliseconds(const ClockReading& reading) {
+    return reading.seconds * 1000 + reading.microseconds / 1000;
+}
+
+}  // namespace
+
+std::int64_t NowMsFromCounter(std::int64_t counter, std::int64_t frequency, std::int64_t anchor_seconds) {
+    return Milliseconds(ClockFromCounter(counter, frequency, anchor_seconds));
+}
+
+ClockReading ReadClock() {
     using Counter = std::chrono::steady_clock;
     constexpr std::int64_t frequency = Counter::period::den / Counter::period::num;
     static std::once_flag anchored;
@@ -92,7 +102,11 @@ std::int64_t NowMs() {
         const std::int64_t start = Counter::now().time_since_epoch().count();
         anchor_seconds = static_cast<std::int64_t>(std::time(nullptr)) - start / frequency;
     });
-    return NowMsFromCounter(Counter::now().time_since_epoch().count(), frequency, anchor_seconds);
+    return ClockFromCounter(Counter::now().time_since_epoch().count(), frequency, anchor_seconds);
+}
+
+std::int64_t NowMs() {
+    return Milliseconds(ReadClock());
 }
 
 std::int64_t FileSizeOf(const QString& path) {

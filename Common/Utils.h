@@ -30,6 +30,12 @@ QString NewGuidString();
 // Milliseconds since 1970 from a monotonic counter anchored once to the wall clock at the first call;
 // later changes of the system time are not followed. Safe on any thread, the first call included.
 std::int64_t NowMs();
+// The same clock as seconds since 1970 and the microseconds within the second.
+struct ClockReading {
+    std::int64_t seconds = 0;
+    std::int64_t microseconds = 0;
+};
+ClockReading ReadClock();
 // The clock's arithmetic: counter value, counter frequency (ticks per second) and the anchor in seconds.
 std::int64_t NowMsFromCounter(std::int64_t counter, std::int64_t frequency, std::int64_t anchor_seconds);
 
@@ -75,8 +81,16 @@ void GetDisplayTopology(std::uint32_t& topology);
 float GetOsVersion();
 
 // The version "a.b.c.d" that the suite embeds in each of its programs. False with an empty text for any
-// file without it.
+// file without it (a malformed note of ours included).
 bool GetFileVersionText(const QString& path, QString& text);
+
+// What a file's version note says: none of ours, ours with other than four numbers, or the version.
+struct VersionNote {
+    enum State { None, Malformed, Found };
+    State state = None;
+    QString text;
+};
+VersionNote ReadVersionNote(const QString& path);
 
 }  // namespace common
 

@@ -18,4 +18,4 @@ suite_add_test(screen_form_tests QT_APP
     tests/TeamScreenClient.cpp
     tests/TeamServerTestSupport.cpp
     tests/TeamTestClient.cpp
-  LIBS screen_forms platform_mainthread platform_displays platform_log)
+  LIBS screen_forms platform_mainthread platform_displays platform_log suite_test_support)

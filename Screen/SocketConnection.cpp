@@ -1,53 +1,145 @@
 #include "Screen/SocketConnection.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
+#include <utility>
+
+#include "platform/log/Log.h"
 
 namespace screen {
 namespace {
+
+constexpr std::size_t kFileChunkBytes = 64 * 1024;
 
 std::string ErrnoText(const char* what) {
     return std::string(what) + ": " + std::strerror(errno);
 }
 
+int NewWakeFd() {
+    const int fd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (fd < 0) {
+        throw SocketError(ErrnoText("eventfd"));
+    }
+    return fd;
+}
+
 }  // namespace
 
-SocketConnection::SocketConnection(int socket_fd, std::string peer_ip)
-    : socket_fd_(socket_fd), peer_ip_(std::move(peer_ip)) {}
+SocketConnection::OutputPart::OutputPart(OutputPart&& other) noexcept
+    : bytes(std::move(other.bytes)),
+      offset(other.offset),
+      file_fd(std::exchange(other.file_fd, -1)),
+      file_left(other.file_left) {}
+
+SocketConnection::OutputPart& SocketConnection::OutputPart::operator=(OutputPart&& other) noexcept {
+    if (this != &other) {
+        if (file_fd >= 0) {
+            ::close(file_fd);
+        }
+        bytes = std::move(other.bytes);
+        offset = other.offset;
+        file_fd = std::exchange(other.file_fd, -1);
+        file_left = other.file_left;
+    }
+    return *this;
+}
+
+SocketConnection::OutputPart::~OutputPart() {
+    if (file_fd >= 0) {
+        ::close(file_fd);
+    }
+}
+
+SocketConnection::SocketConnection(int socket_fd, std::string peer_ip, SocketConnectionLimits limits)
+    : socket_fd_(socket_fd), wake_fd_(NewWakeFd()), peer_ip_(std::move(peer_ip)), limits_(limits) {}
 
 SocketConnection::~SocketConnection() {
     ::close(socket_fd_);
+    ::close(wake_fd_);
 }
 
-bool SocketConnection::WaitReadable(int timeout_ms) {
-    pollfd entry{socket_fd_, POLLIN, 0};
-    int ready = 0;
-    do {
-        ready = ::poll(&entry, 1, timeout_ms);
-    } while (ready < 0 && errno == EINTR);
-    if (ready < 0) {
-        throw SocketError(ErrnoText("poll"));
+bool SocketConnection::AwaitInput() {
+    reader_thread_ = std::this_thread::get_id();
+    for (;;) {
+        if (!connected_) {
+            return false;
+        }
+        TakeQueued();
+        if (!SendQueued()) {
+            return false;
+        }
+        short ready = 0;
+        if (!Wait(POLLIN, ready)) {
+            return false;
+        }
+        // A hang-up or error counts as input: the read that follows reports it.
+        if ((ready & (POLLIN | POLLHUP | POLLERR)) != 0) {
+            return true;
+        }
     }
-    // A hang-up or error counts as readable: the read that follows reports it.
-    return ready > 0;
+}
+
+void SocketConnection::DrainOutput() {
+    for (;;) {
+        TakeQueued();
+        short ready = 0;
+        if (!connected_ || !SendQueued() || sending_.empty() || !Wait(0, ready)) {
+            return;
+        }
+    }
+}
+
+bool SocketConnection::Wait(short events, short& ready) {
+    int timeout_ms = -1;  // nothing to send: wait for the events or a wake-up alone
+    if (!sending_.empty()) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(last_progress_ + limits_.stall_timeout -
+                                                                       Clock::now());
+        if (left.count() <= 0) {
+            platform::log::Writef(platform::log::Level::Warning, "peer %s read nothing for %lld ms: disconnected",
+                                  peer_ip_.c_str(), static_cast<long long>(limits_.stall_timeout.count()));
+            Disconnect();
+            return false;
+        }
+        timeout_ms = static_cast<int>(std::min<long long>(left.count(), 60'000));
+        events = static_cast<short>(events | POLLOUT);
+    }
+    pollfd watched[2] = {{socket_fd_, events, 0}, {wake_fd_, POLLIN, 0}};
+    while (::poll(watched, 2, timeout_ms) < 0) {
+        if (errno != EINTR) {
+            throw SocketError(ErrnoText("poll"));
+        }
+    }
+    if ((watched[1].revents & POLLIN) != 0) {
+        DrainWake();
+    }
+    ready = watched[0].revents;
+    return connected_.load();
 }
 
 void SocketConnection::ReadExact(std::span<std::byte> bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t got = ::recv(socket_fd_, bytes.data() + done, bytes.size() - done, 0);
+        const ssize_t got = ::recv(socket_fd_, bytes.data() + done, bytes.size() - done, MSG_DONTWAIT);
         if (got > 0) {
             done += static_cast<std::size_t>(got);
             continue;
         }
         if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            if (!AwaitInput()) {
+                throw ConnectionClosedError("connection ended");
+            }
             continue;
         }
         connected_ = false;
@@ -64,74 +156,142 @@ std::int32_t SocketConnection::ReadInt32() {
     return static_cast<std::int32_t>(ntohl(network));
 }
 
-void SocketConnection::Write(std::span<const std::byte> bytes) {
-    if (write_buffer_open_) {
-        write_buffer_.insert(write_buffer_.end(), bytes.begin(), bytes.end());
-        return;
+bool SocketConnection::QueueFrame(OutgoingFrame frame) {
+    if (!connected_) {
+        return false;
     }
-    SendAll(bytes);
-}
-
-void SocketConnection::WriteInt32(std::int32_t value) {
-    const std::uint32_t network = htonl(static_cast<std::uint32_t>(value));
-    Write(std::as_bytes(std::span(&network, 1)));
-}
-
-void SocketConnection::WriteFile(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        throw SocketError("cannot open " + path.string() + " for sending");
+    std::vector<OutputPart> parts;
+    parts.reserve(1 + frame.files.size());
+    const std::size_t size = frame.bytes.size();
+    parts.emplace_back().bytes = std::move(frame.bytes);
+    for (const std::filesystem::path& file : frame.files) {
+        OutputPart& part = parts.emplace_back();
+        part.file_fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        struct stat status {};
+        if (part.file_fd < 0 || ::fstat(part.file_fd, &status) != 0) {
+            throw SocketError("cannot open " + file.string() + " for sending");
+        }
+        part.file_left = static_cast<std::uintmax_t>(status.st_size);
     }
-    std::array<char, 64 * 1024> chunk{};
-    while (file) {
-        file.read(chunk.data(), chunk.size());
-        const std::streamsize got = file.gcount();
-        if (got > 0) {
-            Write(std::as_bytes(std::span(chunk.data(), static_cast<std::size_t>(got))));
+
+    bool wake = false;
+    {
+        const std::lock_guard guard(queue_mutex_);
+        if (!connected_) {
+            return false;
+        }
+        if (queued_bytes_ + size > limits_.max_queued_bytes) {
+            wake = false;
+        } else {
+            wake = queued_.empty();
+            for (OutputPart& part : parts) {
+                queued_.push_back(std::move(part));
+            }
+            queued_bytes_ += size;
+            parts.clear();
         }
     }
-    if (file.bad()) {
-        throw SocketError("cannot read " + path.string() + " for sending");
+    if (!parts.empty()) {
+        platform::log::Writef(platform::log::Level::Warning,
+                              "peer %s has more than %zu bytes of output queued: disconnected", peer_ip_.c_str(),
+                              limits_.max_queued_bytes);
+        Disconnect();
+        return false;
     }
-}
-
-void SocketConnection::OpenWriteBuffer() {
-    write_buffer_open_ = true;
-    write_buffer_.clear();
-}
-
-void SocketConnection::FlushWriteBuffer() {
-    if (!write_buffer_.empty()) {
-        std::vector<std::byte> pending;
-        pending.swap(write_buffer_);
-        SendAll(pending);
+    // The reader thread sends what it queued itself as soon as it waits again.
+    if (wake && reader_thread_.load() != std::this_thread::get_id()) {
+        Wake();
     }
-}
-
-void SocketConnection::CloseWriteBuffer() {
-    write_buffer_open_ = false;
-    write_buffer_.clear();
+    return true;
 }
 
 void SocketConnection::Disconnect() {
     connected_ = false;
     ::shutdown(socket_fd_, SHUT_RDWR);
+    Wake();
 }
 
-void SocketConnection::SendAll(std::span<const std::byte> bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t sent = ::send(socket_fd_, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
-        if (sent >= 0) {
-            done += static_cast<std::size_t>(sent);
-            continue;
-        }
-        if (errno == EINTR) {
-            continue;
-        }
-        connected_ = false;
-        throw SocketError(ErrnoText("send"));
+void SocketConnection::TakeQueued() {
+    const std::lock_guard guard(queue_mutex_);
+    if (queued_.empty()) {
+        return;
     }
+    if (sending_.empty()) {
+        last_progress_ = Clock::now();  // the stall clock starts with the first byte waiting
+    }
+    std::move(queued_.begin(), queued_.end(), std::back_inserter(sending_));
+    queued_.clear();
+}
+
+bool SocketConnection::SendQueued() {
+    while (!sending_.empty()) {
+        OutputPart& part = sending_.front();
+        if (part.offset == part.bytes.size()) {
+            if (part.file_fd < 0 || part.file_left == 0) {
+                sending_.pop_front();
+                continue;
+            }
+            if (!ReadFileChunk(part)) {
+                return false;
+            }
+        }
+        const ssize_t sent = ::send(socket_fd_, part.bytes.data() + part.offset, part.bytes.size() - part.offset,
+                                    MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (sent > 0) {
+            part.offset += static_cast<std::size_t>(sent);
+            if (part.file_fd < 0) {
+                queued_bytes_ -= static_cast<std::size_t>(sent);
+            }
+            last_progress_ = Clock::now();
+            continue;
+        }
+        if (sent < 0 && errno == EINTR) {
+            continue;
+        }
+        if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            return true;
+        }
+        Fail(ErrnoText("send"));
+        return false;
+    }
+    return true;
+}
+
+bool SocketConnection::ReadFileChunk(OutputPart& part) {
+    part.bytes.resize(static_cast<std::size_t>(std::min<std::uintmax_t>(part.file_left, kFileChunkBytes)));
+    part.offset = 0;
+    std::size_t filled = 0;
+    while (filled < part.bytes.size()) {
+        const ssize_t got = ::read(part.file_fd, part.bytes.data() + filled, part.bytes.size() - filled);
+        if (got > 0) {
+            filled += static_cast<std::size_t>(got);
+            continue;
+        }
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        // The frame's length is already out: a file that shrank cannot be completed.
+        Fail(got == 0 ? std::string("a file ended before its announced length") : ErrnoText("read"));
+        return false;
+    }
+    part.file_left -= filled;
+    return true;
+}
+
+void SocketConnection::Wake() {
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t ignored = ::write(wake_fd_, &one, sizeof one);
+}
+
+void SocketConnection::DrainWake() {
+    std::uint64_t count = 0;
+    [[maybe_unused]] const ssize_t ignored = ::read(wake_fd_, &count, sizeof count);
+}
+
+void SocketConnection::Fail(const std::string& why) {
+    platform::log::Writef(platform::log::Level::Debug, "peer %s: %s", peer_ip_.c_str(), why.c_str());
+    connected_ = false;
+    ::shutdown(socket_fd_, SHUT_RDWR);
 }
 
 }  // namespace screen

@@ -156,7 +156,16 @@ void SocketServer::AcceptLoop() {
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &no_delay, sizeof no_delay);
 
         JoinFinishedConnections();
-        auto connection = std::make_shared<SocketConnection>(fd, PeerAddressText(peer));
+        SocketConnectionPtr connection;
+        try {
+            connection = std::make_shared<SocketConnection>(fd, PeerAddressText(peer), limits_);
+        } catch (const std::exception& error) {
+            // Out of descriptors for its wake-up: refuse this connection and keep serving the others.
+            platform::log::Writef(platform::log::Level::Warning, "team server: connection refused: %s",
+                                  error.what());
+            ::close(fd);
+            continue;
+        }
         const std::lock_guard guard(connections_mutex_);
         ConnectionThread& entry = connections_.emplace_back();
         entry.connection = std::move(connection);

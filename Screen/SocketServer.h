@@ -1,7 +1,7 @@
 #pragma once
 // A small thread-per-connection TCP server: a listening IPv4 socket, one accept thread, and one thread per
 // connection that raises the connect event, then the execute event again and again while the connection
-// lasts, the exception event when a step throws, and the disconnect event at the end. Deactivate closes the
+// lasts (an execute step waits on the socket with AwaitInput, so an idle connection costs nothing), the exception event when a step throws, and the disconnect event at the end. Deactivate closes the
 // listener, shuts every connection down and joins every thread before it returns.
 
 #include <atomic>
@@ -39,6 +39,8 @@ class SocketServer {
     std::uint16_t DefaultPort() const { return default_port_; }
     // Dotted IPv4 text; the empty default listens on every local address.
     void SetBindAddress(std::string address) { bind_address_ = std::move(address); }
+    // Set while inactive; for the connections accepted from then on.
+    void SetConnectionLimits(SocketConnectionLimits limits) { limits_ = limits; }
 
     // Throws SocketError when the port cannot be bound. Activating an active server does nothing.
     void Activate();
@@ -63,6 +65,7 @@ class SocketServer {
     const SocketServerEvents events_;
     std::uint16_t default_port_ = 0;
     std::string bind_address_;
+    SocketConnectionLimits limits_;
 
     std::mutex lifecycle_mutex_;  // serialises Activate and Deactivate
     std::atomic<bool> active_ = false;

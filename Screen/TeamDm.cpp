@@ -35,8 +35,6 @@ class AfterDispatchScope {
     std::vector<std::function<void()>>* previous_;
 };
 
-// An idle connection's thread looks up this often; a request that arrives is read at once.
-constexpr int kInputWaitMs = 5;
 // The destructor gives the start thread this long to stop the listener on its own.
 constexpr int kStopWaitSleeps = 10;
 constexpr auto kStopWaitSleep = std::chrono::milliseconds(10);
@@ -95,6 +93,7 @@ TTeamDm::TTeamDm(TeamDmOptions options)
     TeamServerRunning = 1;
     TcpServer.SetDefaultPort(options.port);
     TcpServer.SetBindAddress(std::move(options.bind_address));
+    TcpServer.SetConnectionLimits(options.peer_limits);
     if (options.command_handlers) {
         OnTeamLogin();
         OnTeamLogout();
@@ -216,13 +215,14 @@ void TTeamDm::RunAfterDispatch(std::function<void()> action) {
 
 void TTeamDm::WriteReply(const SocketConnectionPtr& connection, const TeamReplyHeader& header,
                          const std::string& body, const std::vector<std::filesystem::path>& files) {
+    // Queued behind the pushes queued before it; the connection's thread writes it when it waits again.
     const std::shared_ptr<TUserBase> user = ConnectionUser(*connection);
     if (!user) {
-        WriteTeamReply(*connection, header, body, files);
+        QueueTeamReply(*connection, header, body, files);
         return;
     }
-    const std::lock_guard write_lock(user->Lock);
-    WriteTeamReply(*connection, header, body, files);
+    const std::lock_guard queue_lock(user->Lock);
+    QueueTeamReply(*connection, header, body, files);
 }
 
 void TTeamDm::IdTCPServer1Connect(const SocketConnectionPtr& connection) {
@@ -231,7 +231,7 @@ void TTeamDm::IdTCPServer1Connect(const SocketConnectionPtr& connection) {
 }
 
 void TTeamDm::IdTCPServer1Execute(const SocketConnectionPtr& connection) {
-    if (!connection->WaitReadable(kInputWaitMs)) {
+    if (!connection->AwaitInput()) {
         return;
     }
     TeamRequest request = ReadTeamRequest(*connection, temp_file_path_);
@@ -244,6 +244,7 @@ void TTeamDm::IdTCPServer1Execute(const SocketConnectionPtr& connection) {
         if (request.check == TeamHeaderCheck::NegativeMsgLen) {
             // No frame boundary can be found after a negative length; reading on would only misread the
             // stream.
+            connection->DrainOutput();
             connection->Disconnect();
         }
         return;

@@ -64,6 +64,8 @@ struct TeamDmOptions {
     std::shared_ptr<PlayerWindowProbe> player_window;
     ScreenFormLink screen_form;
     TeamDmTiming timing;
+    // When a peer that stops reading is disconnected.
+    SocketConnectionLimits peer_limits;
 };
 
 class TTeamDm {
@@ -150,7 +152,7 @@ class TTeamDm {
     bool Sleep(std::chrono::milliseconds duration, std::stop_token stop) const;
 
     void SetConnectionUser(const SocketConnectionPtr& connection, const std::shared_ptr<TUserBase>& user);
-    // Writes a reply under the write lock of the connection's current peer, if it has one.
+    // Queues a reply under the lock of the connection's current peer, if it has one, in order with its pushes.
     void WriteReply(const SocketConnectionPtr& connection, const TeamReplyHeader& header,
                     const std::string& body, const std::vector<std::filesystem::path>& files);
 

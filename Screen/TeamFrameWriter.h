@@ -1,7 +1,6 @@
 #pragma once
-// Writing replies and pushes on a team connection. The caller of WriteTeamReply holds the peer's write lock
-// when the connection has a logged-in peer; WriteTeamPush takes the lock itself and gives up when it is held;
-// WriteTeamPushHoldingLock leaves the lock to its caller.
+// Replies and pushes on a team connection, each queued as one frame: header, body, then each file whole in
+// list order. Queuing never waits on the socket; the connection's own thread writes the frames out in order.
 
 #include <cstdint>
 #include <filesystem>
@@ -17,19 +16,16 @@ namespace screen {
 // Total size of the files as dataLen; throws when a file cannot be examined or the total exceeds 32 bits.
 std::int32_t TeamFilesSize(const std::vector<std::filesystem::path>& files);
 
-// Header, body, then each file whole in list order. header.msgLen and header.dataLen must match body and
-// files.
-void WriteTeamReply(SocketConnection& connection, const TeamReplyHeader& header, std::string_view body,
+// header.msgLen and header.dataLen must match body and files. False when the connection has ended.
+bool QueueTeamReply(SocketConnection& connection, const TeamReplyHeader& header, std::string_view body,
                     const std::vector<std::filesystem::path>& files);
 
-enum class TeamPushResult { Written, LockBusy, Offline };
+enum class TeamPushResult { Queued, Offline };
 
-// One push to the peer's current connection with the peer's next push number. A busy lock or a peer without a
-// connection writes nothing and leaves the number where it is; a failing write still used the number up.
-TeamPushResult WriteTeamPush(TUserBase& user, std::int32_t cmd, std::string_view body,
+// One push to the peer's current connection with the peer's next push number; the caller holds user.Lock, so
+// the numbers go out in the order the pushes were queued. A peer without a connection gets nothing and keeps
+// its number; a push the connection refuses still used the number up.
+TeamPushResult QueueTeamPush(TUserBase& user, std::int32_t cmd, std::string_view body,
                              const std::vector<std::filesystem::path>& files);
-// The same for a caller that already holds user.Lock (LockBusy is never the result).
-TeamPushResult WriteTeamPushHoldingLock(TUserBase& user, std::int32_t cmd, std::string_view body,
-                                        const std::vector<std::filesystem::path>& files);
 
 }  // namespace screen

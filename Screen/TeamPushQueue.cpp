@@ -42,12 +42,12 @@ void TeamPushQueue::Drain(const std::shared_ptr<TTeamScreen>& screen, ScreenQueu
 void TeamPushQueue::Write(TTeamScreen& screen, const TeamPush& push) {
     const std::lock_guard write_lock(screen.Lock);
     try {
-        if (WriteTeamPushHoldingLock(screen, push.cmd, push.body, push.files) == TeamPushResult::Offline) {
+        if (QueueTeamPush(screen, push.cmd, push.body, push.files) == TeamPushResult::Offline) {
             platform::log::Writef(platform::log::Level::Debug, "group screen %d went offline before push %d",
                                   screen.Num, push.cmd);
         }
     } catch (const std::exception& error) {
-        // The connection's own thread notices the broken connection and ends it.
+        // A file that cannot be opened any more: this screen misses the push, the others do not.
         platform::log::Writef(platform::log::Level::Debug, "push %d to group screen %d failed: %s", push.cmd,
                               screen.Num, error.what());
     }

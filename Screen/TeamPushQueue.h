@@ -1,8 +1,7 @@
 #pragma once
-// Pushes reach each group screen in the order they were sent and are not dropped for a busy connection: every
-// screen has a queue that one pool task at a time writes out, each frame under the screen's write lock (it
-// waits for a reply being written instead of giving up). Screens are written side by side, so a slow one
-// holds up only its own queue.
+// Pushes reach each group screen in the order they were sent: every screen has a queue that one pool task at
+// a time hands to the screen's connection, each frame numbered under the screen's lock. Handing over never
+// waits on the socket (the connection's own thread writes), so a screen that stops reading holds up nothing.
 
 #include <cstdint>
 #include <deque>

@@ -32,7 +32,7 @@ class TUserBase {
     QString PeerIp() const;
     void SetPeerIp(const QString& peer_ip);
 
-    // Serialises the writing of whole frames (replies and pushes) to this peer's connection.
+    // Held while a frame (reply or push) is queued for this peer, so push numbers go out in order.
     std::mutex Lock;
     // Sequence number of the next push frame; read and advanced only while holding Lock.
     std::int32_t PushSeq = 0;

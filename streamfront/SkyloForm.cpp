@@ -7,6 +7,7 @@
 
 #include "platform/log/Log.h"
 #include "streamfront/CommandPayload.h"
+#include "streamfront/KeyForm.h"
 #include "streamfront/LiveResult.h"
 #include "streamfront/LiveStartCommand.h"
 #include "streamfront/LiveStartNotifier.h"
@@ -221,6 +222,24 @@ void TSkyloForm::NewCode() {
     const QString code = engines_.receiver->MakeProjectionCode();
     const QSize size = CappedScreenSize();
     engines_.receiver->StartReceiver("Orvel", size.width(), size.height(), code);
+}
+
+void TSkyloForm::CloseImageClick() {
+    const bool host_runs =
+        platform::bus::FindWindow("FMTNavMainForm", "NavMainForm") != platform::bus::kNoWindow ||
+        platform::bus::FindWindow("FMTTeamMainForm", "TeamMainForm") != platform::bus::kNoWindow ||
+        platform::bus::FindWindow("FMTKvMainForm", "KvMainForm") != platform::bus::kNoWindow;
+    if (!host_runs) {
+        close();
+        return;
+    }
+    const QSize size = CappedScreenSize();
+    engines_.receiver->StartReceiver("Orvel", size.width(), size.height(), QString());
+}
+
+void TSkyloForm::KeyFormTick() {
+    if (KeyForm)
+        UpdateKeyFormVisibility(*KeyForm, ProjectionCode, player_watch_);
 }
 
 LRESULT TSkyloForm::CheckCode(const QString& payload) const {

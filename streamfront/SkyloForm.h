@@ -13,6 +13,7 @@
 
 #include "platform/bus/Bus.h"
 #include "streamfront/Engines.h"
+#include "streamfront/PlayerWindowWatch.h"
 
 namespace streamfront {
 
@@ -45,6 +46,11 @@ class TSkyloForm : public QWidget {
     // Unregisters the endpoint: senders find no window from here on.
     void CloseEndpoint();
 
+    // The key window's close picture: clears the code while a host program runs, else ends Skylo.
+    void CloseImageClick();
+    // The key window's visibility rule, for the fast timer.
+    void KeyFormTick();
+
   protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -67,6 +73,7 @@ class TSkyloForm : public QWidget {
     std::mutex AllowLock;
     std::map<QString, QString> AllowMap;
     std::unique_ptr<platform::bus::Endpoint> endpoint_;
+    PlayerWindowWatch player_watch_;
 };
 
 }  // namespace streamfront

@@ -30,7 +30,7 @@ class TLiveCaptureWorker : public TMediaThread {
     std::atomic<std::int32_t> State{kLiveStarting};
 };
 
-// Fills Fifo with YUV420P pictures of the output size, as fast as capture and conversion allow.
+// Fills Fifo with YUV420P pictures of the output size, one per frame interval, offered as it is.
 class TLiveScreenWorker : public TLiveCaptureWorker {
   public:
     // Called on the main thread while the worker runs (TLivePusher::SetDevice); the worker reads the name

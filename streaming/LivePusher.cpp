@@ -7,13 +7,8 @@
 #include "platform/log/Log.h"
 #include "platform/mainthread/MainThread.h"
 #include "streaming/LiveException.h"
+#include "streaming/MediaLibrary.h"
 #include "streaming/TargetThread.h"
-
-extern "C" {
-#include <libavdevice/avdevice.h>
-#include <libavformat/avformat.h>
-#include <libavutil/log.h>
-}
 
 namespace streaming {
 
@@ -29,20 +24,6 @@ constexpr int kTeardownPauseMs = 1000;
 
 void SleepMs(int ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
-
-// Formats, network layer, devices, codecs and filters register themselves in FFmpeg 5.1; what is left is
-// the devices and the network, once per process.
-void RegisterMediaLibrary() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        avdevice_register_all();
-        avformat_network_init();
-        // The engines write no diagnostics of their own; FFmpeg's lines only when debugging.
-        if (!platform::log::IsEnabled(platform::log::Level::Debug)) {
-            av_log_set_level(AV_LOG_QUIET);
-        }
-    });
 }
 
 }  // namespace

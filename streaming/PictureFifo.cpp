@@ -59,6 +59,18 @@ bool TPictureFifo::ReadPicture(AVFrame& picture) {
     return true;
 }
 
+bool TPictureFifo::ReadNewestPicture(AVFrame& picture) {
+    const std::size_t picture_bytes = PictureBytes(picture.width, picture.height);
+    std::lock_guard lock(FifoLock);
+    if (Fifo == nullptr || picture_bytes == 0 || av_fifo_can_read(Fifo) < picture_bytes) {
+        return false;
+    }
+    const std::size_t older = av_fifo_can_read(Fifo) / picture_bytes - 1;
+    av_fifo_drain2(Fifo, older * picture_bytes);
+    ForEachRow(picture, [this](std::uint8_t* row, std::size_t bytes) { av_fifo_read(Fifo, row, bytes); });
+    return true;
+}
+
 std::size_t TPictureFifo::Size() const {
     std::lock_guard lock(FifoLock);
     return Fifo == nullptr ? 0 : av_fifo_can_read(Fifo);

@@ -35,6 +35,8 @@ class TPictureFifo {
     // Takes one whole picture into the YUV420P frame (its width and height give the size); false when the
     // queue holds less than a whole picture.
     bool ReadPicture(AVFrame& picture);
+    // The same for the newest whole picture; the older ones are dropped.
+    bool ReadNewestPicture(AVFrame& picture);
 
     std::size_t Size() const;
     std::size_t Space() const;

@@ -1,6 +1,7 @@
 #pragma once
-// The live broadcast's screen worker: captures the display the pusher names, scales every picture to the
-// output size as YUV 4:2:0 and offers it to its FIFO as fast as capture and conversion allow. From system
+// The live broadcast's screen worker: captures the display the pusher names, scales it to the output size
+// as YUV 4:2:0 and offers one picture per frame interval to its FIFO (an unchanged screen offers the last
+// one again, unconverted). From system
 // version 8.1 on it captures through the shared DxgiCapture; below that through FFmpeg's "x11grab" of the
 // whole screen at Fps.
 
@@ -33,7 +34,8 @@ class TScrThread : public TLiveScreenWorker {
     void CaptureLoop();
     void WaitForOutput();
     bool ShouldLeave() const;
-    void DxgiPass(std::uint8_t* screen, int& captured_width, int& captured_height, int& failures);
+    // False while nothing was captured yet (the next try comes after 10 ms).
+    bool DxgiPass(std::uint8_t* screen, int& captured_width, int& captured_height, int& failures);
     void RecorderPass(AVPacket& packet, AVFrame& captured);
     void Queue();
 
@@ -47,6 +49,7 @@ class TScrThread : public TLiveScreenWorker {
     TOutputStateReader OutputState;
     mutable std::mutex DeviceNameLock;
     std::shared_ptr<const std::string> DeviceName;
+    bool converted_ = false;  // Picture holds the last capture
 };
 
 }  // namespace streaming

@@ -1,6 +1,7 @@
 #include "streaming/TargetThread.h"
 
 #include <chrono>
+#include <filesystem>
 #include <stdexcept>
 #include <thread>
 
@@ -47,7 +48,13 @@ TTargetThread::TTargetThread(const std::string& url, const std::string& recordPa
         OpenLive();
     }
     if (!RecordPath.empty()) {
-        OpenRecording();
+        try {
+            OpenRecording();
+        } catch (...) {
+            Record.Close();
+            RemoveEmptyRecording();
+            throw;
+        }
     }
     IoStamp = 0;
 }
@@ -57,6 +64,16 @@ TTargetThread::~TTargetThread() {
     Mixer.reset();
     Live.Close();
     Record.Close();
+    RemoveEmptyRecording();
+}
+
+void TTargetThread::RemoveEmptyRecording() {
+    // A cycle that failed before its first media packet would leave a header-only file behind, one per
+    // restart; a file with media is always kept.
+    if (!recording_file_.empty() && !recorded_media_) {
+        std::error_code ignored;
+        std::filesystem::remove(recording_file_, ignored);
+    }
 }
 
 int TTargetThread::OutputInterruptCallback(void* opaque) {
@@ -89,8 +106,15 @@ void TTargetThread::OpenLive() {
             throw LiveException(kLiveOutputError, "打开流媒体服务器超时，请稍后再试: " + Url);
         }
     }
+    // The RTSP muxer's 3 s socket time-out ("stimeout" before FFmpeg 5), so a silent server shows at once.
+    AVDictionary* options = nullptr;
+    if (Url.starts_with("rtsp")) {
+        av_dict_set(&options, "timeout", "3000000", 0);
+    }
     IoStamp = MediaClockMs();
-    if (avformat_write_header(Live.Format, nullptr) < 0) {
+    const int header_written = avformat_write_header(Live.Format, &options);
+    av_dict_free(&options);
+    if (header_written < 0) {
         throw LiveException(kLiveOutputError, "Error occurred when opening output URL\n");
     }
     Live.InitAacFilter();
@@ -240,8 +264,9 @@ bool TTargetThread::VideoStep(AVFrame& picture, AVPacket& packet) {
     if (!KeepGoing()) {
         return false;
     }
-    // The encoders may still hold a reference to the previous picture.
-    if (av_frame_make_writable(&picture) < 0 || !screen->Fifo.ReadPicture(picture)) {
+    // The encoders may still hold a reference to the previous picture. The newest picture only: the older
+    // ones are behind the sound.
+    if (av_frame_make_writable(&picture) < 0 || !screen->Fifo.ReadNewestPicture(picture)) {
         return true;
     }
     picture.pts = frame_index_;
@@ -270,6 +295,7 @@ bool TTargetThread::VideoStep(AVFrame& picture, AVPacket& packet) {
                 av_packet_unref(&packet);
                 return false;
             }
+            recorded_media_ = recorded_media_ || output == &Record;
             if (output == &MainOutput()) {
                 video_pts_ = written_pts;
             }
@@ -409,6 +435,7 @@ bool TTargetThread::EncodeMixed(AVFrame& mixed, AVPacket& packet) {
                 av_packet_unref(&packet);
                 return false;
             }
+            recorded_media_ = recorded_media_ || output == &Record;
         }
         av_packet_unref(&packet);
     }

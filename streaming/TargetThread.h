@@ -60,6 +60,7 @@ class TTargetThread : public TMediaThread {
     bool VideoAhead();
     // False after a failed write (also sets State 3); -22 (a rejected time stamp) is dropped silently.
     bool CheckWrite(int result);
+    void RemoveEmptyRecording();
 
     std::string Url;
     std::string RecordPath;
@@ -80,6 +81,7 @@ class TTargetThread : public TMediaThread {
     std::int64_t video_pts_ = 0;
     std::int64_t audio_pts_ = 0;
     bool write_failed_ = false;
+    bool recorded_media_ = false;  // read by the destructor after the thread has ended
 };
 
 }  // namespace streaming

@@ -46,30 +46,30 @@ class ScreenFormFlowTest : public ScreenFormTest {
     // Skylo was told exactly this once, and nothing else about pushing.
     void ExpectSkyloTold(const PushTargets& targets) {
         if (targets) {
-            const std::optional<SkyloCopyData> sent = skylo_.WaitCopyData(SKYLO_COPY_PUSH_TARGETS);
+            const std::optional<suite_test::ReceivedCopyData> sent = skylo_.WaitCopyData(SKYLO_COPY_PUSH_TARGETS);
             ASSERT_TRUE(sent);
             EXPECT_EQ(sent->Text(), *targets);
-            EXPECT_TRUE(skylo_.Commands().empty());
+            EXPECT_TRUE(skylo_.Messages().empty());
         } else {
-            const std::optional<SkyloCommand> sent = skylo_.WaitCommand();
+            const std::optional<suite_test::ReceivedMessage> sent = skylo_.WaitMessage();
             ASSERT_TRUE(sent);
             EXPECT_EQ(sent->msg, static_cast<platform::bus::UINT>(common::WM_SKYLO_CMD));
             EXPECT_EQ(sent->w_param, SKYLO_CMD_PUSH_CLEAR);
             EXPECT_EQ(sent->l_param, 0);
-            EXPECT_EQ(skylo_.Commands().size(), 1u);
+            EXPECT_EQ(skylo_.Messages().size(), 1u);
             EXPECT_EQ(PushTargetSends(), 0u);
         }
     }
 
     std::size_t PushTargetSends() const {
         std::size_t sends = 0;
-        for (const SkyloCopyData& copy : skylo_.CopyDatas()) {
+        for (const suite_test::ReceivedCopyData& copy : skylo_.CopyDatas()) {
             sends += copy.w_param == SKYLO_COPY_PUSH_TARGETS ? 1 : 0;
         }
         return sends;
     }
 
-    bool SkyloToldNothingAboutPushing() const { return skylo_.Commands().empty() && PushTargetSends() == 0; }
+    bool SkyloToldNothingAboutPushing() const { return skylo_.Messages().empty() && PushTargetSends() == 0; }
 };
 
 struct OkCase {

@@ -157,7 +157,7 @@ TEST_F(ScreenFormTest, ALoginWhileTheDialogIsShownAddsItsButton) {
     ASSERT_EQ(VisibleGroupPlaces(form).size(), 1u);
     TeamScreenClient late(dm_->BoundPort());
     std::thread login([&] { EXPECT_TRUE(late.Login(2)); });
-    EXPECT_TRUE(SpinUntil([&] { return VisibleGroupPlaces(form).size() == 2; }));
+    EXPECT_TRUE(PumpUntil([&] { return VisibleGroupPlaces(form).size() == 2; }));
     login.join();
     EXPECT_EQ(VisibleGroupPlaces(form), (std::vector<QPoint>{{206, 32}, {386, 32}}));
     EXPECT_EQ(form.SubScreenBox->height(), 96);

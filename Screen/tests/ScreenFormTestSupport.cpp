@@ -39,16 +39,16 @@ void ScreenFormTest::LogIn(const std::vector<std::int32_t>& nums) {
         ASSERT_TRUE(client->Login(num)) << "group " << num;
         groups_[num] = std::move(client);
     }
-    ASSERT_TRUE(SpinUntil([&] { return state_.OnlineTeamScreens().size() == groups_.size(); }));
+    ASSERT_TRUE(PumpUntil([&] { return state_.OnlineTeamScreens().size() == groups_.size(); }));
     // The follow-ups push the list at once and, in broadcast or compare, the status after their delay.
-    SpinFor(static_cast<int>(options_.timing.login_follow_up_delay.count()) + 200);
+    PumpFor(static_cast<int>(options_.timing.login_follow_up_delay.count()) + 200);
     DrainPushes();
 }
 
 void ScreenFormTest::LogOut(std::int32_t num) {
     groups_.at(num)->Close();
     groups_.erase(num);
-    ASSERT_TRUE(SpinUntil([&] { return !state_.FindTeamScreen(num)->IsOnline(); }));
+    ASSERT_TRUE(PumpUntil([&] { return !state_.FindTeamScreen(num)->IsOnline(); }));
 }
 
 void ScreenFormTest::DrainPushes() {

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
 #include <thread>
 
@@ -16,6 +17,12 @@ namespace {
 
 using namespace std::chrono_literals;
 using test::TeamTestClient;
+
+std::string Int32Bytes(std::int32_t value) {
+    const auto bits = static_cast<std::uint32_t>(value);
+    return {static_cast<char>(bits >> 24), static_cast<char>(bits >> 16), static_cast<char>(bits >> 8),
+            static_cast<char>(bits)};
+}
 
 // Records the events of all connections; the execute step echoes one big-endian integer plus one.
 struct EchoServer {
@@ -33,15 +40,15 @@ struct EchoServer {
             },
         .on_execute =
             [](const SocketConnectionPtr& connection) {
-                if (!connection->WaitReadable(5)) {
+                if (!connection->AwaitInput()) {
                     return;
                 }
                 const std::int32_t value = connection->ReadInt32();
-                connection->OpenWriteBuffer();
-                connection->WriteInt32(value + 1);
-                connection->WriteInt32(value + 2);
-                connection->FlushWriteBuffer();
-                connection->CloseWriteBuffer();
+                const std::string answer = Int32Bytes(value + 1) + Int32Bytes(value + 2);
+                OutgoingFrame frame;
+                frame.bytes.resize(answer.size());
+                std::memcpy(frame.bytes.data(), answer.data(), answer.size());
+                connection->QueueFrame(std::move(frame));
             },
         .on_disconnect = [this](const SocketConnectionPtr&) { Record("disconnect"); },
         .on_exception = [this](const SocketConnectionPtr&, std::exception_ptr) { Record("exception"); },
@@ -65,11 +72,6 @@ struct EchoServer {
     }
 };
 
-std::string Int32Bytes(std::int32_t value) {
-    const auto bits = static_cast<std::uint32_t>(value);
-    return {static_cast<char>(bits >> 24), static_cast<char>(bits >> 16), static_cast<char>(bits >> 8),
-            static_cast<char>(bits)};
-}
 
 TEST(SocketServer, BindsAFreePortAndReportsThePeerAddress) {
     EchoServer echo;

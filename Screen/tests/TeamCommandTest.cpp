@@ -100,7 +100,7 @@ TEST_F(TeamCommandTest, StatusAnswerFollowsTheModeAndListsOnlyOnlineScreens) {
         TeamScreenClient gone(dm_->BoundPort());
         ASSERT_TRUE(gone.Login(2));
     }
-    ASSERT_TRUE(SpinUntil([&] { return state_.OnlineTeamScreens().size() == 1; }));
+    ASSERT_TRUE(PumpUntil([&] { return state_.OnlineTeamScreens().size() == 1; }));
     const ExpectedStatus cases[] = {
         {ModeOf(kScreenModeEachAlone, 0), {}, {}},
         {ModeOf(kScreenModeMainOnly, 0), {}, {}},
@@ -180,14 +180,14 @@ TEST_F(TeamCommandTest, LoginAndLogoutRefreshTheOpenDialogOnTheMainThread) {
         }
         done = true;
     });
-    ASSERT_TRUE(SpinUntil([&] { return done.load() && dialog.updates >= 2; }));
+    ASSERT_TRUE(PumpUntil([&] { return done.load() && dialog.updates >= 2; }));
     group_screen.join();
     ASSERT_TRUE(logout);
     EXPECT_EQ(logout->header.code, 0);
     EXPECT_EQ(logout->header.msgLen, 0);
     ASSERT_TRUE(stranger_logout);
     EXPECT_EQ(stranger_logout->header.msgLen, 0);
-    SpinFor(100);
+    PumpFor(100);
     EXPECT_EQ(dialog.updates, 2)
         << "the login's follow-up and the logout; a stranger's logout refreshes nothing";
     EXPECT_TRUE(dialog.updated_on_main);
@@ -195,7 +195,7 @@ TEST_F(TeamCommandTest, LoginAndLogoutRefreshTheOpenDialogOnTheMainThread) {
     dialog.visible = false;
     TeamScreenClient hidden(dm_->BoundPort());
     std::thread hidden_login([&] { EXPECT_TRUE(hidden.Login(4)); });
-    SpinFor(300);
+    PumpFor(300);
     hidden_login.join();
     EXPECT_EQ(dialog.updates, 2) << "a hidden dialog is not refreshed";
 }
@@ -225,7 +225,7 @@ TEST_F(TeamCommandTest, StoppingTheServerReleasesHandOffsWaitingForTheMainThread
     const auto started = Clock::now();
     dm_.reset();
     EXPECT_LT(Clock::now() - started, std::chrono::seconds(2));
-    SpinFor(50);
+    PumpFor(50);
     EXPECT_EQ(dialog.updates, 0) << "abandoned refreshes never run";
 }
 

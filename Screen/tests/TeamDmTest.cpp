@@ -574,47 +574,9 @@ TEST_F(TeamDmTest, LoggingInUnderAnotherGroupReleasesTheEarlierOne) {
     EXPECT_FALSE(state_.FindTeamScreen(3)->IsOnline()) << "group 3 must not name a connection it lost";
     EXPECT_TRUE(state_.FindTeamScreen(4)->IsOnline());
     // The earlier group's pushes have nowhere to go now.
-    EXPECT_EQ(WriteTeamPush(*state_.FindTeamScreen(3), qor3::PUSH_TEAM_SCREEN, "", {}),
-              TeamPushResult::Offline);
-}
-
-TEST_F(TeamDmTest, PushesCountFromZeroAndABusyLockLeavesNoGap) {
-    TeamTestClient client(port_);
-    ASSERT_TRUE(client.Call(qor3::TEAM_LOGIN, 1, Login(6, 1, 1)));
-    const auto group = state_.FindTeamScreen(6);
-
-    qor3::PushTeamScreenStatus status;
-    status.mutable_status()->set_mode(1);
-    const std::string body = status.SerializeAsString();
-    // The login reply's writer lets go of the lock a moment after its last byte left.
-    ASSERT_TRUE(Eventually([&] {
-        const bool free = group->Lock.try_lock();
-        if (free) {
-            group->Lock.unlock();
-        }
-        return free;
-    }));
-    EXPECT_EQ(WriteTeamPush(*group, qor3::PUSH_TEAM_SCREEN_STATUS, body, {}), TeamPushResult::Written);
-    {
-        const std::lock_guard busy(group->Lock);
-        std::thread([&] {
-            EXPECT_EQ(WriteTeamPush(*group, qor3::PUSH_TEAM_SCREEN_STATUS, body, {}),
-                      TeamPushResult::LockBusy);
-        }).join();
-    }
-    EXPECT_EQ(WriteTeamPush(*group, qor3::PUSH_TEAM_SCREEN, "", {}), TeamPushResult::Written);
-
-    const auto push0 = client.ReadPush();
-    ASSERT_TRUE(push0);
-    EXPECT_EQ(push0->header, (TeamPushHeader{703001, 0, static_cast<std::int32_t>(body.size()), 0}));
-    EXPECT_EQ(push0->body, body);
-    const auto push1 = client.ReadPush();
-    ASSERT_TRUE(push1);
-    EXPECT_EQ(push1->header, (TeamPushHeader{702001, 1, 0, 0}));
-    EXPECT_EQ(group->PushSeq, 2);
-    // Replies in between leave the counter alone.
-    EXPECT_EQ(client.Call(qor3::HEART_BEAT, 9)->header.seq, 9);
-    EXPECT_EQ(group->PushSeq, 2);
+    const auto earlier = state_.FindTeamScreen(3);
+    const std::lock_guard lock(earlier->Lock);
+    EXPECT_EQ(QueueTeamPush(*earlier, qor3::PUSH_TEAM_SCREEN, "", {}), TeamPushResult::Offline);
 }
 
 TEST_F(TeamDmTest, ReplyFilesFollowTheBodyWhole) {

@@ -60,7 +60,7 @@ TEST_F(TeamPushTest, PushesCountFromZeroPerScreenAndAReloginGoesOn) {
     EXPECT_EQ(StatusOf(*status).mode(), 1);
 
     screen->Close();
-    ASSERT_TRUE(SpinUntil([&] { return !state_.FindTeamScreen(4)->IsOnline(); }));
+    ASSERT_TRUE(PumpUntil([&] { return !state_.FindTeamScreen(4)->IsOnline(); }));
     dm_->SendTeamScreenStatus();  // offline: nothing written, no number used
     screen = std::make_unique<TeamScreenClient>(dm_->BoundPort());
     ASSERT_TRUE(screen->Login(4));
@@ -75,7 +75,7 @@ TEST_F(TeamPushTest, ManyPushesArriveInOrderWhileRepliesHoldTheWriteLocks) {
     TeamScreenClient second(dm_->BoundPort());
     ASSERT_TRUE(first.Login(1));
     ASSERT_TRUE(second.Login(2));
-    ASSERT_TRUE(SpinUntil([&] { return state_.OnlineTeamScreens().size() == 2; }));
+    ASSERT_TRUE(PumpUntil([&] { return state_.OnlineTeamScreens().size() == 2; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the logins' lists have gone out
     std::vector<std::int32_t> seq_start;
     for (TeamScreenClient* client : {&first, &second}) {
@@ -149,7 +149,7 @@ TEST_F(TeamPushTest, StatusPushCarriesTheModeItsParametersAndTheOnlineScreens) {
         TeamScreenClient gone(dm_->BoundPort());
         ASSERT_TRUE(gone.Login(9));
     }
-    ASSERT_TRUE(SpinUntil([&] { return state_.OnlineTeamScreens().size() == 2; }));
+    ASSERT_TRUE(PumpUntil([&] { return state_.OnlineTeamScreens().size() == 2; }));
     const ExpectedStatus cases[] = {
         {ModeOf(kScreenModeCompare, 0, {5, 2}), {2, 5}, {}}, {ModeOf(kScreenModeCompare, 0), {}, {}},
         {ModeOf(kScreenModeBroadcast, 0), {0}, {1, 3}},      {ModeOf(kScreenModeBroadcast, 3), {3}, {1, 3}},
@@ -229,9 +229,9 @@ TEST_P(PushTargetTest, SkyloGetsTheTargetsOfABroadcastOfTheMainScreenElseTheOrde
         ASSERT_TRUE(targets);
         EXPECT_EQ(targets->Text(), QString::fromUtf16(c.targets));
         EXPECT_EQ(targets->dw_data, 12u);
-        EXPECT_TRUE(skylo.Commands().empty());
+        EXPECT_TRUE(skylo.Messages().empty());
     } else {
-        const auto command = skylo.WaitCommand();
+        const auto command = skylo.WaitMessage();
         ASSERT_TRUE(command);
         EXPECT_EQ(command->msg, 1124u);
         EXPECT_EQ(command->w_param, SKYLO_CMD_PUSH_CLEAR);
@@ -273,7 +273,7 @@ TEST_F(TeamPushTest, PushTargetsGoOnlyToTheWindowWithSkylosCaption) {
     state_.SetScreenMode({});
     dm_->SendRtspList(QStringLiteral("TEACH1"));
     EXPECT_FALSE(other.WaitCopyData(SKYLO_COPY_PUSH_TARGETS, 0, 200));
-    EXPECT_TRUE(other.Commands().empty());
+    EXPECT_TRUE(other.Messages().empty());
 }
 
 }  // namespace

@@ -82,6 +82,12 @@ bool TeamScreenClient::ReadFrame(int time_out_ms, std::optional<ReplyFrame>& rep
             return false;
         }
         push.body = *body;
+        const std::optional<std::string> data =
+            client_.ReadBytes(static_cast<std::size_t>(push.header.dataLen), time_out_ms);
+        if (!data) {
+            return false;
+        }
+        push.data = *data;
         pushes_.push_back(std::move(push));
         return true;
     }
@@ -94,6 +100,12 @@ bool TeamScreenClient::ReadFrame(int time_out_ms, std::optional<ReplyFrame>& rep
         return false;
     }
     frame.body = *body;
+    const std::optional<std::string> data =
+        client_.ReadBytes(static_cast<std::size_t>(frame.header.dataLen), time_out_ms);
+    if (!data) {
+        return false;
+    }
+    frame.data = *data;
     reply = std::move(frame);
     return true;
 }

@@ -27,6 +27,8 @@ class TeamScreenClient {
     std::optional<PushFrame> NextStatusPush(int time_out_ms = 5000);
     // True when no push is kept and none arrives within time_out_ms.
     bool NoPushWithin(int time_out_ms);
+    // Pushes read on the way to a reply and not yet taken by NextPush.
+    std::size_t PushesKept() const { return pushes_.size(); }
     void Close() { client_.Close(); }
 
     TeamTestClient& Raw() { return client_; }

@@ -1,52 +1,16 @@
 #include "TeamServerTestSupport.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
-
-#include <cstdlib>
-#include <filesystem>
 #include <thread>
+
+#include "ScopedBusDir.h"
 
 namespace screen::test {
 namespace {
 
-// One private bus folder for the whole test program, set before any thread of the suite reads it.
-class PrivateBusEnvironment : public testing::Environment {
-  public:
-    void SetUp() override {
-        std::string pattern = "/tmp/screen-server-test-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        ::setenv("SELVARA_BUS_DIR", dir_.c_str(), 1);
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
-    }
-
-  private:
-    std::filesystem::path dir_;
-};
-
 [[maybe_unused]] testing::Environment* const private_bus =
-    testing::AddGlobalTestEnvironment(new PrivateBusEnvironment);
+    testing::AddGlobalTestEnvironment(new suite_test::PrivateBusEnvironment);
 
 }  // namespace
-
-bool SpinUntil(const std::function<bool()>& done, int time_out_ms) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < time_out_ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return done();
-}
-
-void SpinFor(int duration_ms) {
-    SpinUntil([] { return false; }, duration_ms);
-}
 
 void ExpectStatus(const qor3::TeamScreenStatusPb& status, const ExpectedStatus& expected) {
     EXPECT_EQ(status.mode(), expected.mode.ScreenMode);

@@ -16,13 +16,12 @@
 #include "Common/SysConfig.h"
 #include "Screen/Team.pb.h"
 #include "Screen/TeamDm.h"
+#include "Waiting.h"
 
 namespace screen::test {
 
-// Lets the main thread's event loop run until done() or time_out_ms.
-bool SpinUntil(const std::function<bool()>& done, int time_out_ms = 5000);
-// Spins the main thread for duration_ms.
-void SpinFor(int duration_ms);
+using suite_test::PumpFor;
+using suite_test::PumpUntil;
 
 // A mode with its parameters; a function rather than braces, which GCC's -O2 warnings misread in tables.
 inline ScreenModeState ModeOf(std::int32_t mode, std::int32_t sync_screen = 0,

@@ -3,14 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <thread>
 
 #include "FakeSkylo.h"
+#include "LoopbackPorts.h"
 #include "Screen/Team.pb.h"
 #include "TeamScreenClient.h"
 #include "TeamServerTestSupport.h"
@@ -37,7 +34,7 @@ TEST_F(TeamStartTest, SkyloAlreadyRunningSwitchesTheListenerOnAtOnce) {
     FakeSkylo skylo;
     const auto started = Clock::now();
     StartServer(false);
-    ASSERT_TRUE(SpinUntil([&] { return dm_->Active(); }, 3000));
+    ASSERT_TRUE(PumpUntil([&] { return dm_->Active(); }, 3000));
     EXPECT_LT(Clock::now() - started, std::chrono::milliseconds(500)) << "no pause before the first look";
     TeamScreenClient screen(dm_->BoundPort());
     EXPECT_TRUE(screen.Login(1));
@@ -45,46 +42,39 @@ TEST_F(TeamStartTest, SkyloAlreadyRunningSwitchesTheListenerOnAtOnce) {
 
 TEST_F(TeamStartTest, ListeningStartsWithinASecondOfSkyloAppearing) {
     StartServer(false);
-    SpinFor(1500);
+    PumpFor(1500);
     EXPECT_FALSE(dm_->Active()) << "no listening while Skylo is not running";
     FakeSkylo skylo;
     const auto appeared = Clock::now();
-    ASSERT_TRUE(SpinUntil([&] { return dm_->Active(); }, 3000));
+    ASSERT_TRUE(PumpUntil([&] { return dm_->Active(); }, 3000));
     EXPECT_LE(Clock::now() - appeared, std::chrono::milliseconds(1000));
 }
 
 TEST_F(TeamStartTest, SkyloClosingLaterLeavesTheListenerOn) {
     std::optional<FakeSkylo> skylo(std::in_place);
     StartServer(false);
-    ASSERT_TRUE(SpinUntil([&] { return dm_->Active(); }));
+    ASSERT_TRUE(PumpUntil([&] { return dm_->Active(); }));
     skylo.reset();
-    SpinFor(300);
+    PumpFor(300);
     EXPECT_TRUE(dm_->Active());
 }
 
 TEST_F(TeamStartTest, APortInUseEndsTheStartThreadAndTheLogSaysWhy) {
-    const int taken = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::bind(taken, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(::listen(taken, 1), 0);
-    socklen_t length = sizeof address;
-    ::getsockname(taken, reinterpret_cast<sockaddr*>(&address), &length);
-    options_.port = ntohs(address.sin_port);
+    const suite_test::BusyLoopbackPort taken;
+    ASSERT_NE(taken.port(), 0);
+    options_.port = static_cast<std::uint16_t>(taken.port());
     Accelerate();
 
     FakeSkylo skylo;
     testing::internal::CaptureStderr();
     StartServer(false);
     state_.SetScreenMode(ModeOf(kScreenModeCompare, 0, {1}));
-    SpinFor(500);
+    PumpFor(500);
     const std::string log = testing::internal::GetCapturedStderr();
     EXPECT_FALSE(dm_->Active());
     EXPECT_NE(log.find("cannot listen on port " + std::to_string(options_.port)), std::string::npos) << log;
     EXPECT_EQ(ticks_.ticks, 0) << "no watchdog runs";
     EXPECT_EQ(state_.ScreenMode().ScreenMode, kScreenModeCompare);
-    ::close(taken);
 }
 
 TEST_F(TeamStartTest, CompareModeFallsBackAfter501TicksWithoutAShownPlayer) {
@@ -93,7 +83,7 @@ TEST_F(TeamStartTest, CompareModeFallsBackAfter501TicksWithoutAShownPlayer) {
     state_.SetScreenMode(ModeOf(kScreenModeCompare, 0, {2, 5}));
     FakeSkylo skylo;
     StartServer(false);
-    ASSERT_TRUE(SpinUntil([&] { return dm_->Active(); }));
+    ASSERT_TRUE(PumpUntil([&] { return dm_->Active(); }));
     TeamScreenClient screen(dm_->BoundPort());
     ASSERT_TRUE(screen.Login(2));
 
@@ -111,7 +101,7 @@ TEST_F(TeamStartTest, CompareModeFallsBackAfter501TicksWithoutAShownPlayer) {
 
     const int looks = player_->looks;
     const std::int64_t tick = ticks_.ticks;
-    ASSERT_TRUE(SpinUntil([&] { return ticks_.ticks > tick + 100; }));
+    ASSERT_TRUE(PumpUntil([&] { return ticks_.ticks > tick + 100; }));
     EXPECT_EQ(player_->looks, looks) << "mode 1 tests nothing more";
     EXPECT_TRUE(screen.NoPushWithin(100));
 }
@@ -141,7 +131,7 @@ TEST_F(TeamStartTest, WatchdogTestsOnlyTheModesThatShowThePlayer) {
         case_state.SetScreenMode(c.mode);
         FakeSkylo skylo;
         StartServer(false);
-        ASSERT_TRUE(SpinUntil([&] { return ticks.ticks > 700; }));
+        ASSERT_TRUE(PumpUntil([&] { return ticks.ticks > 700; }));
         EXPECT_EQ(player->looks > 0, c.looked_at);
         EXPECT_EQ(case_state.ScreenMode(), c.mode) << "the mode stays";
         dm_.reset();
@@ -163,7 +153,7 @@ TEST_F(TeamStartTest, AnOpenDialogStopsTheTestsAndItsClosingStartsTheCountAgain)
     state_.SetScreenMode(ModeOf(kScreenModeBroadcast, 4));
     FakeSkylo skylo;
     StartServer(false);
-    ASSERT_TRUE(SpinUntil([&] { return state_.ScreenMode().ScreenMode == kScreenModeEachAlone; }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return state_.ScreenMode().ScreenMode == kScreenModeEachAlone; }, 10000));
     EXPECT_EQ(player_->first_look_tick, 950) << "501 ticks after the dialog closed";
     EXPECT_EQ(state_.ScreenMode(), ScreenModeState{});
 }

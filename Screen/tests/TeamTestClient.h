@@ -23,6 +23,7 @@ struct ReplyFrame {
 struct PushFrame {
     TeamPushHeader header;
     std::string body;
+    std::string data;
 };
 
 class TeamTestClient {

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "BenchGoals.h"
 #include "platform/bus/Bus.h"
 
 namespace bus = platform::bus;
@@ -109,6 +110,10 @@ void BM_BusSendRoundTrip(benchmark::State& state) {
             }
         },
         medians.bus_us);
+    // The raw ping-pong is registered first, so its median of this run is known here.
+    if (medians.raw_us > 0 && medians.bus_us > 0) {
+        bench::NoteGoal("bus median round trip / raw socket median", medians.bus_us / medians.raw_us, 1.5, "x");
+    }
 }
 
 void BM_RawUnixPingPong(benchmark::State& state) {
@@ -175,18 +180,10 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-
-    if (medians.raw_us > 0 && medians.bus_us > 0) {
-        const double ratio = medians.bus_us / medians.raw_us;
-        std::printf("bus median %.1f us, raw median %.1f us, ratio %.2f (goal <= 1.5): %s\n", medians.bus_us,
-                    medians.raw_us, ratio, ratio <= 1.5 ? "met" : "missed");
-    }
+    const int status = bench::RunWithGoals(argc, argv);
     bus::PostMessage(echo_window, kMsgQuit, 0, 0);
     ::close(raw_fd);
     ::waitpid(child, nullptr, 0);
     std::filesystem::remove_all(dir);
-    return 0;
+    return status;
 }

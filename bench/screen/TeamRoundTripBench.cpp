@@ -9,7 +9,9 @@
 #include <thread>
 #include <vector>
 
+#include "BenchGoals.h"
 #include "Screen/Team.pb.h"
+#include "LoopbackTeamServer.h"
 #include "Screen/TeamDm.h"
 #include "TeamTestClient.h"
 
@@ -20,16 +22,11 @@ constexpr int kRoundTripsPerClient = 50;
 void BM_HeartBeatRoundTrips(benchmark::State& state) {
     const auto client_count = static_cast<std::size_t>(state.range(0));
     screen::TeamServerState server_state;
-    screen::TeamDmOptions options;
-    options.port = 0;
-    options.bind_address = "127.0.0.1";
-    options.state = &server_state;
-    screen::TTeamDm server(std::move(options));
-    server.Activate();
+    const std::unique_ptr<screen::TTeamDm> server = screen::bench::StartLoopbackServer(server_state);
 
     std::vector<std::unique_ptr<screen::test::TeamTestClient>> clients;
     for (std::size_t i = 0; i < client_count; ++i) {
-        clients.push_back(std::make_unique<screen::test::TeamTestClient>(server.BoundPort()));
+        clients.push_back(std::make_unique<screen::test::TeamTestClient>(server->BoundPort()));
     }
 
     std::vector<std::vector<std::int64_t>> latencies_ns(client_count);
@@ -75,10 +72,15 @@ void BM_HeartBeatRoundTrips(benchmark::State& state) {
     state.counters["requests_per_s"] = static_cast<double>(requests) / elapsed_s;
     state.counters["p99_us"] = static_cast<double>(all[p99_index]) / 1000.0;
     state.counters["p50_us"] = static_cast<double>(all[all.size() / 2]) / 1000.0;
+    if (client_count == 100) {
+        bench::NoteGoal("heart-beat p99 with 100 clients", static_cast<double>(all[p99_index]) / 1e6, 1, "ms");
+    }
 }
 
 BENCHMARK(BM_HeartBeatRoundTrips)->Arg(1)->Arg(10)->Arg(100)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return bench::RunWithGoals(argc, argv);
+}

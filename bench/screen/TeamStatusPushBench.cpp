@@ -13,8 +13,10 @@
 #include <thread>
 #include <vector>
 
+#include "BenchGoals.h"
 #include "Common/HostBuild.h"
 #include "Screen/Team.pb.h"
+#include "LoopbackTeamServer.h"
 #include "Screen/TeamDm.h"
 #include "TeamScreenClient.h"
 
@@ -53,17 +55,12 @@ class Arrivals {
 
 void BM_StatusChangeToLastOf100Screens(benchmark::State& state) {
     screen::TeamServerState server_state;
-    screen::TeamDmOptions options;
-    options.port = 0;
-    options.bind_address = "127.0.0.1";
-    options.state = &server_state;
     common::SetHostBuild(common::HostBuild::Orvel);  // every group screen is admitted
-    screen::TTeamDm server(std::move(options));
-    server.Activate();
+    const std::unique_ptr<screen::TTeamDm> server = screen::bench::StartLoopbackServer(server_state);
 
     std::vector<std::unique_ptr<screen::test::TeamScreenClient>> screens;
     for (int num = 1; num <= kScreens; ++num) {
-        screens.push_back(std::make_unique<screen::test::TeamScreenClient>(server.BoundPort()));
+        screens.push_back(std::make_unique<screen::test::TeamScreenClient>(server->BoundPort()));
         if (!screens.back()->Login(num)) {
             state.SkipWithError("a group screen could not log in");
             return;
@@ -87,12 +84,14 @@ void BM_StatusChangeToLastOf100Screens(benchmark::State& state) {
 
     std::int32_t mode = screen::kScreenModeEachAlone;
     double worst_s = 0;
+    double total_s = 0;
+    int changes = 0;
     for (auto _ : state) {
         mode = mode == screen::kScreenModeBroadcast ? screen::kScreenModeEachAlone
                                                     : screen::kScreenModeBroadcast;
         const Clock::time_point changed = Clock::now();
         server_state.SetScreenMode({mode, 0, {}});
-        server.SendTeamScreenStatus();
+        server->SendTeamScreenStatus();
         const std::optional<Clock::time_point> last = arrivals.WaitAll(kScreens);
         if (!last) {
             state.SkipWithError("a status push did not arrive");
@@ -100,6 +99,8 @@ void BM_StatusChangeToLastOf100Screens(benchmark::State& state) {
         }
         const double took_s = std::chrono::duration<double>(*last - changed).count();
         worst_s = std::max(worst_s, took_s);
+        total_s += took_s;
+        ++changes;
         state.SetIterationTime(took_s);
     }
     stop = true;
@@ -108,10 +109,15 @@ void BM_StatusChangeToLastOf100Screens(benchmark::State& state) {
     }
     state.counters["screens"] = kScreens;
     state.counters["worst_ms"] = worst_s * 1000;
+    if (changes > 0) {
+        bench::NoteGoal("status change to the last of 100 screens (mean)", total_s * 1000 / changes, 20, "ms");
+    }
 }
 
 BENCHMARK(BM_StatusChangeToLastOf100Screens)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return bench::RunWithGoals(argc, argv);
+}

@@ -86,15 +86,24 @@ std::string FormatLine(std::string_view program, Level level, std::string_view t
     return line;
 }
 
-void Write(Level level, std::string_view text) {
-    if (!IsEnabled(level)) {
-        return;
-    }
+namespace {
+
+void WriteTo(std::FILE* stream, Level level, std::string_view text) {
     std::lock_guard lock(State().mutex);
     const std::string line = FormatLine(State().program, level, text);
-    std::FILE* stream = State().use_stdout ? stdout : stderr;
+    if (stream == nullptr) {
+        stream = State().use_stdout ? stdout : stderr;
+    }
     std::fwrite(line.data(), 1, line.size(), stream);
     std::fflush(stream);
+}
+
+}  // namespace
+
+void Write(Level level, std::string_view text) {
+    if (IsEnabled(level)) {
+        WriteTo(nullptr, level, text);
+    }
 }
 
 void Writef(Level level, const char* format, ...) {
@@ -126,5 +135,12 @@ extern "C" int platform_log_enabled(int level) {
 extern "C" void platform_log_write(int level, const char* text) {
     if (text != nullptr) {
         platform::log::Write(static_cast<platform::log::Level>(level), text);
+    }
+}
+
+extern "C" void platform_log_write_stdout(int level, const char* text) {
+    const auto log_level = static_cast<platform::log::Level>(level);
+    if (text != nullptr && platform::log::IsEnabled(log_level)) {
+        platform::log::WriteTo(stdout, log_level, text);
     }
 }

@@ -13,6 +13,8 @@ extern "C" {
 
 int platform_log_enabled(int level);
 void platform_log_write(int level, const char* text);
+/* The same line and threshold, on standard output whatever the program chose. */
+void platform_log_write_stdout(int level, const char* text);
 
 #ifdef __cplusplus
 }

@@ -10,10 +10,13 @@
 #include <chrono>
 #include <thread>
 
-#include "BusTestSupport.h"
+#include "EndpointThread.h"
 #include "FakeEngines.h"
 #include "PulseTestServer.h"
 #include "PushTargetCases.h"
+#include "RecordingEndpoint.h"
+#include "ScopedBusDir.h"
+#include "Waiting.h"
 #include "platform/bus/QtBus.h"
 #include "platform/displays/FakeDisplays.h"
 #include "streamfront/MicDeviceName.h"
@@ -27,10 +30,11 @@ namespace {
 using platform::bus::LPARAM;
 using platform::bus::LRESULT;
 using platform::bus::WPARAM;
-using testing::EndpointThread;
-using testing::ReceivedCopyData;
-using testing::RecordingEndpoint;
-using testing::Utf16Bytes;
+using suite_test::AsOtherProgram;
+using suite_test::EndpointThread;
+using suite_test::ReceivedCopyData;
+using suite_test::RecordingEndpoint;
+using suite_test::Utf16Bytes;
 
 constexpr int kClientTimeoutMs = 3000;
 constexpr const char* kRoomClass = "FMTRoomMainForm";
@@ -49,12 +53,7 @@ class SkyloEndpoint : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(pulse_.IsRunning()) << pulse_.Error();
         ProjectionCode.clear();
-        platform::displays::Monitor primary;
-        primary.name = "TEACH1";
-        primary.primary = true;
-        primary.bounds = {0, 0, 2560, 1440};
-        primary.work_area = primary.bounds;
-        platform::displays::UseFakeMonitors({primary});
+        platform::displays::UseFakePrimaryMonitor(2560, 1440);
         adapter_ = std::make_unique<platform::bus::QtBusAdapter>();
         form_ = std::make_unique<TSkyloForm>(fakes_.engines,
                                              [this](const QString& text) { shown_.push_back(text); });
@@ -67,37 +66,19 @@ class SkyloEndpoint : public ::testing::Test {
         ProjectionCode.clear();
     }
 
-    // Runs client on a thread of its own, as another program, while the main thread's event loop serves
-    // the form.
-    template <typename Client>
-    auto AsClient(Client client) {
-        std::optional<decltype(client())> result;
-        std::atomic<bool> done = false;
-        std::thread thread([&] {
-            result = client();
-            done = true;
-        });
-        while (!done) {
-            QCoreApplication::processEvents();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        thread.join();
-        return std::move(*result);
-    }
-
     static platform::bus::HWND Skylo() {
         return platform::bus::FindWindow(kSkyloFormClass, kSkyloFormCaption);
     }
 
     std::optional<LRESULT> Command(WPARAM command, LPARAM argument) {
-        return AsClient([&] {
+        return AsOtherProgram([&] {
             return platform::bus::SendMessageTimeout(Skylo(), WM_SKYLO_CMD, command, argument,
                                                      kClientTimeoutMs);
         });
     }
 
     std::optional<LRESULT> CopyBytes(WPARAM command, const std::vector<std::uint8_t>& bytes) {
-        return AsClient([&] {
+        return AsOtherProgram([&] {
             return platform::bus::SendCopyData(Skylo(), command, platform::bus::IPC_COPYDATA_TAG, bytes,
                                                kClientTimeoutMs);
         });
@@ -111,15 +92,15 @@ class SkyloEndpoint : public ::testing::Test {
     // while it waited.
     std::pair<std::optional<LRESULT>, std::vector<ReceivedCopyData>> CopyFromRoom(WPARAM command,
                                                                                   const QString& text) {
-        return AsClient([&] {
+        return AsOtherProgram([&] {
             RecordingEndpoint room(kRoomClass, kRoomCaption);
             const std::optional<LRESULT> reply = platform::bus::SendCopyData(
                 Skylo(), command, platform::bus::IPC_COPYDATA_TAG, Utf16Bytes(text), kClientTimeoutMs);
-            return std::make_pair(reply, room.Received());
+            return std::make_pair(reply, room.CopyDatas());
         });
     }
 
-    testing::ScopedBusDir bus_dir_;
+    suite_test::ScopedBusDir bus_dir_;
     suite_test::PulseTestServer pulse_{{"CI Microphone"}};
     testing::FakeEngines fakes_;
     std::vector<QString> shown_;
@@ -288,11 +269,11 @@ TEST_F(SkyloEndpoint, LiveStopSentByQorRoomReachesItWhileItWaits) {
 }
 
 TEST_F(SkyloEndpoint, InternalLiveReportsTheRtspServerToQorRoom) {
-    const auto [start_reply, start_results] = AsClient([&] {
+    const auto [start_reply, start_results] = AsOtherProgram([&] {
         RecordingEndpoint room(kRoomClass, kRoomCaption);
         const auto reply = platform::bus::SendMessageTimeout(Skylo(), WM_SKYLO_CMD, SKYLO_CMD_INTERNAL_LIVE,
                                                              1, kClientTimeoutMs);
-        return std::make_pair(reply, room.Received());
+        return std::make_pair(reply, room.CopyDatas());
     });
     EXPECT_EQ(start_reply, 1);
     ASSERT_EQ(start_results.size(), 1u);
@@ -304,7 +285,7 @@ TEST_F(SkyloEndpoint, InternalLiveReportsTheRtspServerToQorRoom) {
     EXPECT_EQ(Command(SKYLO_CMD_INTERNAL_LIVE, 0), 1);
     EXPECT_EQ(Command(SKYLO_CMD_INTERNAL_LIVE, 5), 1);
     EXPECT_EQ(fakes_.rtsp->calls, (std::vector<std::string>{"start", "stop", "stop"}));
-    EXPECT_TRUE(other.Received().empty());
+    EXPECT_TRUE(other.CopyDatas().empty());
 }
 
 TEST_F(SkyloEndpoint, LivePusherReportsReachQorRoomAsValidJson) {
@@ -328,7 +309,7 @@ TEST_F(SkyloEndpoint, LivePusherReportsReachQorRoomAsValidJson) {
     };
     for (const Case& c : cases)
         notify->Invoke(c.code, c.message);
-    const std::vector<ReceivedCopyData> received = room.Received();
+    const std::vector<ReceivedCopyData> received = room.CopyDatas();
     ASSERT_EQ(received.size(), std::size(cases));
     for (std::size_t i = 0; i < received.size(); ++i) {
         EXPECT_EQ(received[i].w_param, 8u);

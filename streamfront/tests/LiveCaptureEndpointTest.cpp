@@ -48,7 +48,7 @@ class LiveCaptureEndpoint : public testing::LiveEndpoint {
             QStringLiteral(R"({"OsVer":"%1","Url":"","Dir":"%2","Width":"1280","Height":"720","Fps":"10",)"
                            R"("Gob":"9","Mic":"%3","MicVol":"100","SysVol":"100"})")
                 .arg(os_version, folder_.path(), mic);
-        return CopyBytes(SKYLO_COPY_LIVE_START, testing::Utf16Bytes(start));
+        return CopyBytes(SKYLO_COPY_LIVE_START, suite_test::Utf16Bytes(start));
     }
     // Stops the lesson and returns its one recording.
     QString StopAndTakeRecording() {
@@ -74,10 +74,10 @@ class LiveCaptureEndpoint : public testing::LiveEndpoint {
 TEST_F(LiveCaptureEndpoint, LessonRecordsTheScreenAndTheSoundAndFollowsTheDevice) {
     EXPECT_EQ(StartLive("10", "0"), 1);
     ASSERT_TRUE(WaitForResult("1", "OK", 20000));
-    streaming::testing::PumpFor(5000);
+    suite_test::PumpFor(5000);
     // The device name travels as UTF-16 text; the endpoint replies 0 to it.
-    EXPECT_EQ(CopyBytes(SKYLO_COPY_LIVE_DEVICE, testing::Utf16Bytes("TEACH2")), 0);
-    streaming::testing::PumpFor(5000);
+    EXPECT_EQ(CopyBytes(SKYLO_COPY_LIVE_DEVICE, suite_test::Utf16Bytes("TEACH2")), 0);
+    suite_test::PumpFor(5000);
     const QString path = StopAndTakeRecording();
     ASSERT_FALSE(path.isEmpty());
 
@@ -100,7 +100,7 @@ TEST_F(LiveCaptureEndpoint, LessonRecordsTheScreenAndTheSoundAndFollowsTheDevice
 TEST_F(LiveCaptureEndpoint, OldSystemVersionRecordsThroughTheScreenRecorder) {
     EXPECT_EQ(StartLive("6.1", "0"), 1);
     ASSERT_TRUE(WaitForResult("1", "OK", 20000));
-    streaming::testing::PumpFor(3000);
+    suite_test::PumpFor(3000);
     const QString path = StopAndTakeRecording();
     ASSERT_FALSE(path.isEmpty());
     EXPECT_EQ(streaming::testing::StreamOfType(streaming::testing::Probe(path), "video")["width"].toInt(),

@@ -14,11 +14,13 @@
 #include <optional>
 #include <thread>
 
-#include "BusTestSupport.h"
+#include "EndpointThread.h"
 #include "FakeEngines.h"
 #include "LiveTestSupport.h"
 #include "PulseTestServer.h"
+#include "ScopedBusDir.h"
 #include "TestWorkers.h"
+#include "Waiting.h"
 #include "platform/bus/QtBus.h"
 #include "platform/displays/FakeDisplays.h"
 #include "streamfront/SkyloCommands.h"
@@ -29,7 +31,10 @@ namespace streamfront::testing {
 
 using platform::bus::LRESULT;
 using streaming::TLivePusher;
-using streaming::testing::PumpUntil;
+using suite_test::AsOtherProgram;
+using suite_test::EndpointThread;
+using suite_test::PumpUntil;
+using suite_test::ReceivedCopyData;
 
 constexpr int kClientTimeoutMs = 3000;
 
@@ -38,12 +43,7 @@ class LiveEndpoint : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(pulse_.IsRunning()) << pulse_.Error();
         ASSERT_TRUE(folder_.isValid());
-        platform::displays::Monitor primary;
-        primary.name = "TEACH1";
-        primary.primary = true;
-        primary.bounds = {0, 0, 1600, 1080};
-        primary.work_area = primary.bounds;
-        platform::displays::UseFakeMonitors({primary});
+        platform::displays::UseFakePrimaryMonitor(1600, 1080);
         fakes_.engines.live = MakeLiveControl();
         fakes_.live = nullptr;
         factory_ = std::make_shared<streaming::testing::TestWorkerFactory>(streaming::testing::WorkerPlan{});
@@ -61,31 +61,18 @@ class LiveEndpoint : public ::testing::Test {
         platform::displays::SetBackend(nullptr);
     }
 
-    template <typename Client>
-    auto AsClient(Client client) {
-        std::optional<decltype(client())> result;
-        std::atomic<bool> done = false;
-        std::thread thread([&] {
-            result = client();
-            done = true;
-        });
-        PumpUntil([&] { return done.load(); }, 60000);
-        thread.join();
-        return std::move(*result);
-    }
-
     static platform::bus::HWND Skylo() {
         return platform::bus::FindWindow(kSkyloFormClass, kSkyloFormCaption);
     }
 
     std::optional<LRESULT> Command(platform::bus::WPARAM command) {
-        return AsClient([&] {
+        return AsOtherProgram([&] {
             return platform::bus::SendMessageTimeout(Skylo(), WM_SKYLO_CMD, command, 0, kClientTimeoutMs);
         });
     }
 
     std::optional<LRESULT> CopyBytes(platform::bus::WPARAM command, const std::vector<std::uint8_t>& bytes) {
-        return AsClient([&] {
+        return AsOtherProgram([&] {
             return platform::bus::SendCopyData(Skylo(), command, platform::bus::IPC_COPYDATA_TAG, bytes,
                                                kClientTimeoutMs);
         });
@@ -93,7 +80,7 @@ class LiveEndpoint : public ::testing::Test {
 
     std::vector<QJsonObject> Results() const {
         std::vector<QJsonObject> results;
-        for (const ReceivedCopyData& data : room_->Received()) {
+        for (const ReceivedCopyData& data : room_->CopyDatas()) {
             results.push_back(QJsonDocument::fromJson(data.Text().toUtf8()).object());
         }
         return results;
@@ -112,7 +99,7 @@ class LiveEndpoint : public ::testing::Test {
             timeout_ms);
     }
 
-    ScopedBusDir bus_dir_;
+    suite_test::ScopedBusDir bus_dir_;
     suite_test::PulseTestServer pulse_{{"CI Microphone"}};
     QTemporaryDir folder_;
     FakeEngines fakes_;

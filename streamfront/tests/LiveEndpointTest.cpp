@@ -18,7 +18,7 @@ TEST_F(LiveEndpoint, QorRoomsLiveCommandsRecordALessonAndItsReportsReachQorRoom)
         QStringLiteral(R"({"liveStatus":"2","OsVer":"10","Url":"","Dir":"%1","Width":"320","Height":"240",)"
                        R"("Fps":"10","Gob":"9","Mic":"0","MicVol":"150","SysVol":"100"})")
             .arg(folder_.path());
-    EXPECT_EQ(CopyBytes(SKYLO_COPY_LIVE_START, testing::Utf16Bytes(start)), 1);
+    EXPECT_EQ(CopyBytes(SKYLO_COPY_LIVE_START, suite_test::Utf16Bytes(start)), 1);
     ASSERT_TRUE(WaitForResult("1", "OK", 15000));
     EXPECT_EQ(Command(SKYLO_CMD_QUERY_LIVE), 1);
     {
@@ -34,7 +34,7 @@ TEST_F(LiveEndpoint, QorRoomsLiveCommandsRecordALessonAndItsReportsReachQorRoom)
     EXPECT_EQ(pusher->CurrentMicVolume(), 40);
     EXPECT_EQ(pusher->CurrentSysVolume(), 70);
 
-    streaming::testing::PumpFor(1500);
+    suite_test::PumpFor(1500);
     EXPECT_EQ(CopyBytes(SKYLO_COPY_LIVE_STOP, {}), 1);
     ASSERT_TRUE(WaitForResult("0", "STOP", 15000));
     // Live again while the stopped pusher tears down, as the pusher's own rules say; not once it is gone.

@@ -7,7 +7,9 @@
 #include <fstream>
 #include <thread>
 
-#include "BusTestSupport.h"
+#include "RecordingEndpoint.h"
+#include "ScopedBusDir.h"
+#include "Waiting.h"
 #include "platform/bus/Bus.h"
 #include "platform/process/Process.h"
 #include "platform/process/ProgramFiles.h"
@@ -18,7 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-using testing::RecordingEndpoint;
+using suite_test::RecordingEndpoint;
 
 constexpr int kExitTimeoutMs = 10000;
 
@@ -58,14 +60,8 @@ class SkyloProgram : public ::testing::Test {
         return std::nullopt;
     }
 
-    static bool WaitFor(const std::function<bool()>& condition, int timeout_ms = kExitTimeoutMs) {
-        const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
-        while (!condition()) {
-            if (Clock::now() > deadline)
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return true;
+    static bool WaitFor(const std::function<bool()>& condition) {
+        return suite_test::WaitUntil(condition, kExitTimeoutMs);
     }
 
     static platform::bus::HWND SkyloWindow() {
@@ -84,7 +80,7 @@ class SkyloProgram : public ::testing::Test {
         return skylo;
     }
 
-    testing::ScopedBusDir bus_dir_;
+    suite_test::ScopedBusDir bus_dir_;
     fs::path folder_;
     std::vector<platform::process::ProcessHandle> running_;
 };
@@ -105,9 +101,9 @@ TEST_F(SkyloProgram, SecondStartHandsOverOnlyAnExactPro) {
         RecordingEndpoint running(kSkyloFormClass, kSkyloFormCaption);
         platform::process::ProcessHandle second = Start(SKYLO_BINARY, c.args);
         EXPECT_EQ(ServeUntilExit(second), 0) << name;
-        const std::vector<testing::ReceivedCopyData> received = running.Received();
+        const std::vector<suite_test::ReceivedCopyData> received = running.CopyDatas();
         ASSERT_EQ(received.size(), c.copies) << name;
-        for (const testing::ReceivedCopyData& copy : received) {
+        for (const suite_test::ReceivedCopyData& copy : received) {
             EXPECT_EQ(copy.w_param, SKYLO_COPY_NEW_CODE);
             EXPECT_EQ(copy.dw_data, platform::bus::IPC_COPYDATA_TAG);
             EXPECT_TRUE(copy.bytes.empty());
@@ -172,7 +168,7 @@ TEST_F(SkyloProgram, RunningSkyloAnswersAndReportsToQorRoom) {
     EXPECT_EQ(
         platform::bus::SendCopyData(skylo, SKYLO_COPY_LIVE_STOP, platform::bus::IPC_COPYDATA_TAG, {}, 3000),
         1);
-    const std::vector<testing::ReceivedCopyData> received = room.Received();
+    const std::vector<suite_test::ReceivedCopyData> received = room.CopyDatas();
     ASSERT_EQ(received.size(), 1u);
     EXPECT_EQ(received[0].w_param, 8u);
     EXPECT_EQ(received[0].Text(), QStringLiteral(R"({"Type":"2","Code":"0","Msg":""})"));

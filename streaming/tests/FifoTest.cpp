@@ -78,6 +78,24 @@ TEST(PictureFifoTest, PicturesOfEvenAndOddSizesComeOutAsTheyWentInWhateverTheRow
     }
 }
 
+TEST(PictureFifoTest, NewestReadDropsTheOlderPicturesAndLeavesNothingBehind) {
+    TPictureFifo fifo;
+    fifo.Create();
+    FramePtr out = MakePicture(63, 47, 1);
+    EXPECT_FALSE(fifo.ReadNewestPicture(*out)) << "empty";
+    FramePtr pictures[] = {MakePicture(63, 47, 64), MakePicture(63, 47, 64), MakePicture(63, 47, 64)};
+    for (int i = 0; i < 3; ++i) {
+        FillPattern(*pictures[i], static_cast<std::uint8_t>(i + 1));
+        ASSERT_TRUE(fifo.WritePicture(*pictures[i]));
+    }
+    ASSERT_TRUE(fifo.ReadNewestPicture(*out));
+    EXPECT_TRUE(SamePicture(*pictures[2], *out));
+    EXPECT_EQ(fifo.Size(), 0u);
+    ASSERT_TRUE(fifo.WritePicture(*pictures[0]));
+    ASSERT_TRUE(fifo.ReadNewestPicture(*out)) << "a single picture is the newest";
+    EXPECT_TRUE(SamePicture(*pictures[0], *out));
+}
+
 TEST(PictureFifoTest, FullQueueDropsWholePicturesAndNeverGrows) {
     TPictureFifo fifo;
     EXPECT_FALSE(fifo.WritePicture(*MakePicture(16, 16, 1))) << "no queue before the loop creates it";

@@ -2,8 +2,11 @@
 // server carrying a tone, through the pusher with the real capture workers, checked with ffprobe/ffmpeg.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
+#include "FlashBeep.h"
 #include "PulseTestServer.h"
 #include "RecordingChecks.h"
 #include "TonePlayer.h"
@@ -13,6 +16,7 @@
 #include "streaming/LivePusher.h"
 #include "support/LiveTestSupport.h"
 
+#include <QProcess>
 #include <QTemporaryDir>
 
 namespace streaming::testing {
@@ -46,9 +50,11 @@ class LiveCaptureRecordingTest : public ::testing::Test {
         DxgiCapture.reset();
     }
 
-    std::shared_ptr<ReportLog> Start(float os_version, const std::string& mic_name, const QString& path) {
+    std::shared_ptr<ReportLog> Start(float os_version, const std::string& mic_name, const QString& path,
+                                     int width = 1280, int height = 720, int fps = 10) {
         auto log = std::make_shared<ReportLog>();
-        TLivePusher::Start(os_version, "", "", path.toStdString(), 1280, 720, 10, 9, mic_name, 100, 100, log);
+        TLivePusher::Start(os_version, "", "", path.toStdString(), width, height, fps, 9, mic_name, 100, 100,
+                           log);
         return log;
     }
     void RecordFor(const ReportLog& log, int ms) {
@@ -91,6 +97,71 @@ TEST_F(LiveCaptureRecordingTest, RecordsTheDisplayItIsToldWithMicrophoneAndSyste
     const PictureLuma last = LumaOfPicture(path, {"-sseof", "-1"});
     EXPECT_LT(last.left, 60) << "TEACH2 after SetDevice";
     EXPECT_LT(last.right, 60);
+}
+
+// Mean luma of every video frame, in decoding order (no B-frames: the order of the time stamps).
+std::vector<double> FrameLumas(const QString& path) {
+    QProcess ffmpeg;
+    ffmpeg.start("ffmpeg", {"-v", "error", "-i", path, "-an", "-fps_mode", "passthrough", "-vf",
+                            "scale=1:1,format=gray", "-f", "rawvideo", "-"});
+    std::vector<double> lumas;
+    if (ffmpeg.waitForFinished(60000)) {
+        for (const char byte : ffmpeg.readAllStandardOutput()) {
+            lumas.push_back(static_cast<unsigned char>(byte));
+        }
+    }
+    return lumas;
+}
+
+std::vector<double> VideoTimes(const QString& path) {
+    std::vector<double> times;
+    for (const QJsonObject& packet : PacketsOfType(Probe(path, true), "video")) {
+        times.push_back(packet["pts_time"].toString().toDouble());
+    }
+    return times;
+}
+
+// A timing measurement, run by hand on a quiet machine (--gtest_also_run_disabled_tests): on the shared
+// build machine the sound path's latency alone varies by more than the tolerance.
+TEST_F(LiveCaptureRecordingTest, DISABLED_EveryFlashIsRecordedWithinAFrameOfItsBeep) {
+    const struct {
+        int width;
+        int height;
+        int fps;
+    } cases[] = {{1600, 1080, 10}, {1280, 720, 10}};
+    tone_.reset();  // only the beeps sound
+    for (const auto& c : cases) {
+        const std::string name = std::to_string(c.width) + "x" + std::to_string(c.height) + "@" +
+                                 std::to_string(c.fps);
+        SCOPED_TRACE(name);
+        teach1_->SetColour(kDark);
+        const QString path = folder_.filePath(QString::fromStdString(name) + ".flv");
+        {
+            FlashBeep flashes(*teach1_, kDark, kLight);
+            ASSERT_TRUE(flashes.Started());
+            auto log = Start(10.0f, "CI Microphone", path, c.width, c.height, c.fps);
+            RecordFor(*log, 10000);
+        }
+        // As a player hears it: the AAC priming samples included, FLV carries no note to skip them.
+        const DecodedAudio audio = DecodeAudio(path.toStdString());
+        ASSERT_GT(audio.sample_rate, 0);
+        const double audio_end = static_cast<double>(audio.samples.size()) / audio.sample_rate;
+        const std::vector<double> beeps = BeepOnsets(audio.samples, audio.sample_rate);
+        const std::vector<double> flashes = FlashOnsets(VideoTimes(path), FrameLumas(path));
+        EXPECT_GE(flashes.size(), 8u);
+        EXPECT_GE(beeps.size(), 8u);
+        const double tolerance = 1.0 / c.fps + 0.05;
+        for (const double flash : flashes) {
+            if (flash > audio_end - 0.25) {
+                continue;  // its beep may be cut off by the end of the sound
+            }
+            double nearest = 1e9;
+            for (const double beep : beeps) {
+                nearest = std::fabs(beep - flash) < std::fabs(nearest) ? beep - flash : nearest;
+            }
+            EXPECT_LE(std::fabs(nearest), tolerance) << "flash at " << flash << " s, beep " << nearest << " s off";
+        }
+    }
 }
 
 TEST_F(LiveCaptureRecordingTest, BelowWindows81TheWholeScreenIsRecorded) {

@@ -170,7 +170,7 @@ TEST_F(LivePeersTest, NoPictureForTenSecondsEndsTheOutputByItselfWithBothTrailer
     WorkerPlan plan;
     plan.pictures_for_ms = 1000;
     InstallFactory(plan);
-    // The queue holds 22 pictures of 1280 x 720 (ten of 1080p): 2.2 s of video after the last one.
+    // The output takes the newest picture and drops the older ones, so no queued backlog outlasts the last.
     NginxRtmp nginx(Folder());
     ASSERT_TRUE(nginx.Start(FreeLoopbackPort()));
     const QString recording = QString::fromStdString(PathIn("lesson.flv"));
@@ -185,7 +185,7 @@ TEST_F(LivePeersTest, NoPictureForTenSecondsEndsTheOutputByItselfWithBothTrailer
     // Without handling events: the pusher's "STOP" waits for the main thread, and with it the teardown that
     // would write 3 over the output's state, until both trailers have been seen.
     ASSERT_TRUE(WaitWithoutEvents([&] { return trailers.States().size() >= 2; }, 25000));
-    EXPECT_GT(starving.elapsed(), 1000 + 2200 + 9500) << "about 10 s without a picture";
+    EXPECT_GT(starving.elapsed(), 1000 + 9500) << "about 10 s without a picture";
     EXPECT_EQ(trailers.States(), (std::vector<std::int32_t>{kLiveEnded, kLiveEnded}))
         << "live first, then the recording, both written after the output ended by itself";
     ASSERT_TRUE(PumpUntil([&] { return log->count_of(0) == 1; }, 15000));

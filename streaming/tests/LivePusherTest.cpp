@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTcpServer>
 #include <atomic>
@@ -63,6 +64,20 @@ TEST_F(LivePusherTest, StopWhileASilentServerHoldsTheOutputReportsTheFailureOnce
     ASSERT_TRUE(WaitUntilPusherGone(20000));
     EXPECT_EQ(log->reports(), (std::vector<Report>{{-1, "打开流媒体服务器超时，请稍后再试: " + url}}));
     EXPECT_EQ(factory_->log()->screens_built.load(), 0);
+}
+
+// RTSP's own 3 s socket time-out answers before the 10 s deadline.
+TEST_F(LivePusherTest, SilentRtspServerIsReportedWithinFourSeconds) {
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress(QStringLiteral("127.0.0.1")), 0));
+    const std::string url = "rtsp://127.0.0.1:" + std::to_string(silent.serverPort()) + "/live/room";
+    QElapsedTimer timer;
+    timer.start();
+    auto log = StartPusher({.url = url});
+    ASSERT_TRUE(WaitForReports(*log, 1, 15000));
+    EXPECT_LT(timer.elapsed(), 4000);
+    EXPECT_TRUE(silent.hasPendingConnections());
+    EXPECT_EQ(log->reports()[0], (Report{-1, "Error occurred when opening output URL\n"}));
 }
 
 TEST_F(LivePusherTest, UnreachableServerIsReportedAgainEveryCycleUntilStop) {

@@ -131,6 +131,40 @@ TEST_F(LiveRecordingTest, RecordingsThatCannotBeCreatedFailEveryCycleAndWriteNow
     EXPECT_FALSE(QFile::exists(QString::fromStdString(PathIn("frames.jpg"))));
 }
 
+// A cycle that ends before its first media packet leaves no header-only file, one per restart; the next
+// good recording takes the name and is whole.
+TEST_F(LiveRecordingTest, FailingCyclesLeaveNoEmptyFileAndTheNextRecordingIsWhole) {
+    WorkerPlan failing_mic;
+    failing_mic.mic_fails = true;
+    WorkerPlan screen_ends;
+    screen_ends.screen_ends_after_ms = 0;
+    screen_ends.pictures_for_ms = 0;
+    const struct {
+        const char* name;
+        WorkerPlan plan;
+        std::size_t reports;
+    } cases[] = {{"microphone fails", failing_mic, 1}, {"screen ends at once", screen_ends, 4}};
+    const QString path = QString::fromStdString(PathIn("lesson.flv"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        InstallFactory(c.plan);
+        auto log = StartPusher({.record_path = path.toStdString()});
+        ASSERT_TRUE(WaitForReports(*log, c.reports, 20000));
+        TLivePusher::Stop();
+        ASSERT_TRUE(WaitUntilPusherGone(15000));
+        EXPECT_EQ(QDir(folder_.path()).entryList(QDir::Files), QStringList{});
+    }
+    InstallFactory(WorkerPlan{});
+    auto log = StartPusher({.record_path = path.toStdString()});
+    ASSERT_TRUE(WaitForReports(*log, 1, 15000));
+    PumpFor(2000);
+    TLivePusher::Stop();
+    ASSERT_TRUE(WaitUntilPusherGone(15000));
+    EXPECT_EQ(QDir(folder_.path()).entryList(QDir::Files), QStringList{"lesson.flv"});
+    EXPECT_GT(ReadFlvMetadata(path).duration, 1.5) << "the trailer was written";
+    EXPECT_EQ(StreamOfType(Probe(path), "video")["codec_name"].toString(), "h264");
+}
+
 TEST_F(LiveRecordingTest, LoweringTheMicrophoneVolumeRebuildsTheMixerAndDropsTheLevelBySixDecibels) {
     const QString path = QString::fromStdString(PathIn("lesson.flv"));
     auto log = StartPusher({.record_path = path.toStdString()});

@@ -1,25 +1,12 @@
 #pragma once
-// Small helpers of the capture worker tests: waiting for a condition with a deadline, and reading what a
-// worker queued.
+// Small helpers of the capture worker tests: making and reading the pictures a worker queues.
 
-#include <chrono>
-#include <functional>
-#include <thread>
-
+#include "Waiting.h"
 #include "streaming/FfmpegHandles.h"
 
 namespace streaming::testing {
 
-inline bool WaitUntil(const std::function<bool()>& condition, int timeout_ms) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
+using suite_test::WaitUntil;
 
 inline FrameHandle MakePicture(int width, int height) {
     FrameHandle picture(av_frame_alloc());

@@ -209,7 +209,7 @@ TEST_F(BusInProcessTest, HandlerThatThrowsAnswersZeroAndTheEndpointGoesOn) {
             bus::ProcessMessages(20);
         }
     });
-    ASSERT_TRUE(bus_test::WaitUntil([&] { return handle != bus::kNoWindow; }));
+    ASSERT_TRUE(suite_test::WaitUntil([&] { return handle != bus::kNoWindow; }));
     EXPECT_EQ(bus::SendMessageTimeout(handle, 1, 0, 0, 2000), 0);
     EXPECT_EQ(bus::SendMessageTimeout(handle, 2, 0, 0, 2000), 5);
     stop = true;
@@ -236,7 +236,7 @@ TEST_F(BusInProcessTest, TwoThreadsCallingEachOtherDoNotDeadlock) {
             bus::ProcessMessages(20);
         }
     });
-    ASSERT_TRUE(bus_test::WaitUntil([&] { return worker_handle != bus::kNoWindow; }));
+    ASSERT_TRUE(suite_test::WaitUntil([&] { return worker_handle != bus::kNoWindow; }));
     EXPECT_EQ(bus::SendMessageTimeout(worker_handle, 0, 4, 0, 2000), 50);
     stop = true;
     worker.join();

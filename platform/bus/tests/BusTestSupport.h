@@ -3,45 +3,48 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdlib>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
 #include <filesystem>
-#include <functional>
+#include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "ScopedBusDir.h"
+#include "Waiting.h"
 #include "platform/bus/Bus.h"
+#include "platform/bus/EndpointRecord.h"
 #include "platform/process/Process.h"
 #include "platform/process/ProgramFiles.h"
 
 namespace bus_test {
 
-inline bool WaitUntil(const std::function<bool()>& condition, int timeout_ms = 5000) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (condition()) {
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+// A plain socket connection to window's endpoint, as a program that does not use the bus would open it;
+// -1 when it cannot connect.
+inline int RawConnect(const std::filesystem::path& dir, platform::bus::HWND window) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string path = platform::bus::EndpointFile(dir, window, "sock").string();
+    std::strncpy(address.sun_path, path.c_str(), sizeof(address.sun_path) - 1);
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
+        ::close(fd);
+        return -1;
     }
-    return condition();
+    return fd;
 }
 
 class PrivateBusTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern = "/tmp/selvara-bus-test-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        ::setenv("SELVARA_BUS_DIR", dir_.c_str(), 1);
-    }
+    void SetUp() override { dir_ = bus_dir_.emplace().Path(); }
     void TearDown() override {
         for (platform::process::ProcessHandle& peer : peers_) {
             peer.Terminate();
         }
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
+        bus_dir_.reset();
     }
 
     static std::filesystem::path PeerPath() { return platform::process::ProgramDir() / "bus_test_peer"; }
@@ -54,10 +57,13 @@ class PrivateBusTest : public ::testing::Test {
     }
 
     // Starts a serving peer and returns its endpoint once it can be found.
-    platform::bus::HWND StartPeer(const std::string& class_name, const std::string& caption) {
-        StartPeerProcess({"serve", class_name, caption});
+    platform::bus::HWND StartPeer(const std::string& class_name, const std::string& caption,
+                                  std::vector<std::string> extra_arguments = {}) {
+        std::vector<std::string> arguments{"serve", class_name, caption};
+        arguments.insert(arguments.end(), extra_arguments.begin(), extra_arguments.end());
+        StartPeerProcess(arguments);
         platform::bus::HWND window = platform::bus::kNoWindow;
-        EXPECT_TRUE(WaitUntil([&] {
+        EXPECT_TRUE(suite_test::WaitUntil([&] {
             window = platform::bus::FindWindow(class_name, caption);
             return window != platform::bus::kNoWindow;
         })) << "peer "
@@ -65,6 +71,7 @@ class PrivateBusTest : public ::testing::Test {
         return window;
     }
 
+    std::optional<suite_test::ScopedBusDir> bus_dir_;
     std::filesystem::path dir_;
     std::vector<platform::process::ProcessHandle> peers_;
 };

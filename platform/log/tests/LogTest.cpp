@@ -32,5 +32,16 @@ TEST(Log, WritesToTheChosenStream) {
     SetUseStdout(false);
 }
 
+TEST(Log, CFaceWritesToStandardOutputOnRequest) {
+    SetThreshold(Level::Info);
+    SetProgramName("Skylo");
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    platform_log_write_stdout(PLATFORM_LOG_INFO, "mirror started");
+    platform_log_write_stdout(PLATFORM_LOG_DEBUG, "dropped");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Skylo info: mirror started\n");
+}
+
 }  // namespace
 }  // namespace platform::log

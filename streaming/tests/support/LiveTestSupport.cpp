@@ -1,16 +1,9 @@
 #include "LiveTestSupport.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
 
@@ -38,23 +31,6 @@ int ReportLog::count_of(int code) const {
         count += report.code == code ? 1 : 0;
     }
     return count;
-}
-
-bool PumpUntil(const std::function<bool()>& done, int timeout_ms) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeout_ms) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(2);
-    }
-    return true;
-}
-
-void PumpFor(int ms) {
-    PumpUntil([] { return false; }, ms);
 }
 
 bool WaitUntilPusherGone(int timeout_ms) {
@@ -94,33 +70,6 @@ std::vector<QJsonObject> PacketsOfType(const QJsonObject& probe, const QString& 
         }
     }
     return packets;
-}
-
-ClosedLoopbackPort::ClosedLoopbackPort() {
-    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        return;
-    }
-    port_ = ntohs(address.sin_port);
-}
-
-ClosedLoopbackPort::~ClosedLoopbackPort() {
-    if (fd_ >= 0) {
-        ::close(fd_);
-    }
-}
-
-int FreeLoopbackPort() {
-    QTcpServer server;
-    if (!server.listen(QHostAddress(QStringLiteral("127.0.0.1")), 0)) {
-        return 0;
-    }
-    return server.serverPort();
 }
 
 bool Peer::Start(const QString& program, const QStringList& arguments) {

@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "LoopbackPorts.h"
+#include "Waiting.h"
 #include "streaming/LiveStatusNotify.h"
 
 namespace streaming::testing {
@@ -39,9 +41,8 @@ class ReportLog : public TLiveStatusNotify {
     bool all_on_main_thread_ = true;
 };
 
-// Handles the main thread's events until done() or the time is up; returns done().
-bool PumpUntil(const std::function<bool()>& done, int timeout_ms);
-void PumpFor(int ms);
+using suite_test::PumpFor;
+using suite_test::PumpUntil;
 // Waits (handling events) until no pusher exists.
 bool WaitUntilPusherGone(int timeout_ms);
 
@@ -50,25 +51,8 @@ QJsonObject Probe(const QString& path, bool with_packets = false);
 QJsonObject StreamOfType(const QJsonObject& probe, const QString& codec_type);
 std::vector<QJsonObject> PacketsOfType(const QJsonObject& probe, const QString& codec_type);
 
-// A TCP port on 127.0.0.1 that nobody listens on right now.
-int FreeLoopbackPort();
-
-// A TCP port on 127.0.0.1 that refuses every connection while this object lives. The port stays bound (never
-// listening), so the kernel cannot hand it out as the source port of a connection to itself, which would make
-// a client's connect to a merely free port succeed.
-class ClosedLoopbackPort {
-  public:
-    ClosedLoopbackPort();
-    ~ClosedLoopbackPort();
-    ClosedLoopbackPort(const ClosedLoopbackPort&) = delete;
-    ClosedLoopbackPort& operator=(const ClosedLoopbackPort&) = delete;
-
-    int port() const { return port_; }
-
-  private:
-    int fd_ = -1;
-    int port_ = 0;
-};
+using suite_test::ClosedLoopbackPort;
+using suite_test::FreeLoopbackPort;
 
 // A program run as a test peer; killed (by its own process) when the object goes.
 class Peer {
