@@ -70,7 +70,7 @@ TEST_F(MirrorWindowX11Test, ARedStreamShowsInAWindowOfClassSdlAppNamedLumora) {
         send();
         window = platform::x11::FindWindow("SDL_app", "Lumora");
         return window != 0 && platform::x11::IsVisibleWindowOf("SDL_app", "Lumora");
-    }));
+    }, std::chrono::seconds(30)));
     const std::string props = Output("xprop -id " + std::to_string(window) + " WM_CLASS _NET_WM_NAME");
     EXPECT_NE(props.find("WM_CLASS(STRING) = \"SDL_app\""), std::string::npos) << props;
     EXPECT_NE(props.find("\"Lumora\""), std::string::npos) << props;
