@@ -38,3 +38,21 @@ function(suite_add_test name)
     DISCOVERY_TIMEOUT 30
     PROPERTIES LABELS "${labels}" ENVIRONMENT "${environment}" TIMEOUT 120 RUN_SERIAL ${serial} ${lock_property})
 endfunction()
+
+# suite_add_session_test(<name> SCREEN <width>x<height> SOURCES ... [LIBS ...] [RESOURCE_LOCK ...])
+#
+# A GoogleTest program that runs, as one CTest test labelled x11, in an X session of its own
+# (tools/headless-session) whose screen has the given size, for cases that change the screen itself or need
+# room beside the teaching monitors.
+function(suite_add_session_test name)
+  cmake_parse_arguments(ARG "" "SCREEN" "SOURCES;LIBS;RESOURCE_LOCK" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main Threads::Threads)
+  add_test(NAME ${name}
+           COMMAND ${CMAKE_COMMAND} -E env SUITE_SCREEN_SIZE=${ARG_SCREEN} ${PROJECT_SOURCE_DIR}/tools/headless-session
+                   $<TARGET_FILE:${name}>)
+  set_tests_properties(${name} PROPERTIES LABELS x11 TIMEOUT 120)
+  if(ARG_RESOURCE_LOCK)
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK "${ARG_RESOURCE_LOCK}")
+  endif()
+endfunction()

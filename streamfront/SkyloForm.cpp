@@ -34,6 +34,7 @@ TSkyloForm::TSkyloForm(SkyloEngines& engines, ExceptionDisplay show_exception, Q
     : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint),
       engines_(engines),
       show_exception_(std::move(show_exception)) {
+    setObjectName(QStringLiteral("SkyloForm"));
     setWindowTitle(QString::fromLatin1(kSkyloFormCaption));
     resize(800, 520);
     CreateEndpoint();

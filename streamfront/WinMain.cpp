@@ -12,6 +12,7 @@
 #include "platform/log/Log.h"
 #include "platform/process/Process.h"
 #include "platform/process/ProgramFiles.h"
+#include "platform/x11/QtWindowClass.h"
 #include "streamfront/ExeDir.h"
 #include "streamfront/KeyForm.h"
 #include "streamfront/SkyloCommands.h"
@@ -79,6 +80,7 @@ int WinMain(int argc, char** argv) {
         application = std::make_unique<QApplication>(argc, argv);
         QApplication::setQuitOnLastWindowClosed(false);
         platform::bus::QtBusAdapter bus;
+        platform::x11::QtWindowClassAdapter window_class;
         SkyloEngines engines = MakeSkyloEngines();
         TSkyloForm main_form(engines);
         TKeyForm key_form;

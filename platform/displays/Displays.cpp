@@ -44,6 +44,21 @@ std::optional<std::uint32_t> QueryTopology() {
     return CurrentBackend().CurrentTopology();
 }
 
+std::optional<DisplayLayout> SaveDisplayLayout() {
+    std::lock_guard guard(BackendLock());
+    return CurrentBackend().SaveLayout();
+}
+
+bool ExtendDisplays() {
+    std::lock_guard guard(BackendLock());
+    return CurrentBackend().ExtendAll();
+}
+
+bool RestoreDisplayLayout(const DisplayLayout& layout) {
+    std::lock_guard guard(BackendLock());
+    return CurrentBackend().RestoreLayout(layout);
+}
+
 void SetBackend(std::unique_ptr<Backend> backend) {
     std::lock_guard guard(BackendLock());
     BackendSlot() = std::move(backend);

@@ -37,6 +37,12 @@ enum Topology : std::uint32_t {
     TOPOLOGY_EXTERNAL = 0x8,
 };
 
+// A display layout as the backend can put it back exactly; opaque to callers.
+struct DisplayLayout {
+    std::vector<std::uint32_t> words;
+    bool operator==(const DisplayLayout&) const = default;
+};
+
 class Backend {
   public:
     virtual ~Backend() = default;
@@ -44,11 +50,22 @@ class Backend {
     virtual std::vector<Monitor> Monitors() = 0;
     // The current topology, nothing when it cannot be told.
     virtual std::optional<std::uint32_t> CurrentTopology() = 0;
+    // The current layout, nothing when it cannot be read.
+    virtual std::optional<DisplayLayout> SaveLayout() = 0;
+    // Extend (SetDisplayConfig with SDC_TOPOLOGY_EXTEND): every connected output at its preferred mode, left
+    // to right. False when the window system refused.
+    virtual bool ExtendAll() = 0;
+    // Puts a saved layout back. False when the window system refused.
+    virtual bool RestoreLayout(const DisplayLayout& layout) = 0;
 };
 
 // Through the installed backend (the X11 one unless a test installed another). Main thread.
 std::vector<Monitor> EnumerateMonitors();
 std::optional<std::uint32_t> QueryTopology();
+
+std::optional<DisplayLayout> SaveDisplayLayout();
+bool ExtendDisplays();
+bool RestoreDisplayLayout(const DisplayLayout& layout);
 
 // Installs a backend for the rest of the process (tests); nullptr goes back to the X11 one.
 void SetBackend(std::unique_ptr<Backend> backend);

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -22,13 +23,37 @@ class FakeBackend : public Backend {
         return monitors_;
     }
     std::optional<std::uint32_t> CurrentTopology() override { return topology_; }
+    // The fake's layout is its topology.
+    std::optional<DisplayLayout> SaveLayout() override {
+        calls_.push_back("SaveLayout");
+        if (!topology_) {
+            return std::nullopt;
+        }
+        return DisplayLayout{{*topology_}};
+    }
+    bool ExtendAll() override {
+        calls_.push_back("ExtendAll");
+        topology_ = TOPOLOGY_EXTEND;
+        return true;
+    }
+    bool RestoreLayout(const DisplayLayout& layout) override {
+        calls_.push_back("RestoreLayout " + std::to_string(layout.words.empty() ? 0u : layout.words[0]));
+        if (!layout.words.empty()) {
+            topology_ = layout.words[0];
+        }
+        return true;
+    }
 
     int enumerations() const { return enumerations_; }
+    // "SaveLayout", "ExtendAll", "RestoreLayout <topology>" in order.
+    const std::vector<std::string>& calls() const { return calls_; }
+    void set_monitors(std::vector<Monitor> monitors) { monitors_ = std::move(monitors); }
 
   private:
     std::vector<Monitor> monitors_;
     std::optional<std::uint32_t> topology_;
     int enumerations_ = 0;
+    std::vector<std::string> calls_;
 };
 
 // Installs a FakeBackend with these monitors.

@@ -2,6 +2,7 @@
 #include <xcb/randr.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -178,6 +179,160 @@ std::vector<Rect> ActiveCrtcs(const X11Session& x, bool& ok) {
     return crtcs;
 }
 
+constexpr double kMillimetresPerPixel = 25.4 / 96.0;
+
+using ScreenResources = Reply<xcb_randr_get_screen_resources_current_reply_t>;
+
+ScreenResources GetResources(const X11Session& x) {
+    return ScreenResources(xcb_randr_get_screen_resources_current_reply(
+        x.c(), xcb_randr_get_screen_resources_current(x.c(), x.root()), nullptr));
+}
+
+bool Checked(const X11Session& x, xcb_void_cookie_t cookie) {
+    Reply<xcb_generic_error_t> error(xcb_request_check(x.c(), cookie));
+    return !error && xcb_connection_has_error(x.c()) == 0;
+}
+
+bool SetCrtc(const X11Session& x, const ScreenResources& resources, xcb_randr_crtc_t crtc, int x_pos,
+             int y_pos, xcb_randr_mode_t mode, uint16_t rotation,
+             const std::vector<xcb_randr_output_t>& outputs) {
+    Reply<xcb_randr_set_crtc_config_reply_t> reply(xcb_randr_set_crtc_config_reply(
+        x.c(),
+        xcb_randr_set_crtc_config(x.c(), crtc, XCB_CURRENT_TIME, resources->config_timestamp,
+                                  static_cast<int16_t>(x_pos), static_cast<int16_t>(y_pos), mode, rotation,
+                                  static_cast<uint32_t>(outputs.size()), outputs.data()),
+        nullptr));
+    return reply && reply->status == XCB_RANDR_SET_CONFIG_SUCCESS;
+}
+
+bool SetScreenSize(const X11Session& x, uint32_t width, uint32_t height, uint32_t mm_width,
+                   uint32_t mm_height) {
+    return Checked(x, xcb_randr_set_screen_size_checked(x.c(), x.root(), static_cast<uint16_t>(width),
+                                                        static_cast<uint16_t>(height), mm_width, mm_height));
+}
+
+// Every CRTC off, so the screen may change size under them.
+void DisableCrtcs(const X11Session& x, const ScreenResources& resources) {
+    const xcb_randr_crtc_t* crtcs = xcb_randr_get_screen_resources_current_crtcs(resources.get());
+    const int count = xcb_randr_get_screen_resources_current_crtcs_length(resources.get());
+    for (int i = 0; i < count; ++i) {
+        SetCrtc(x, resources, crtcs[i], 0, 0, XCB_NONE, XCB_RANDR_ROTATION_ROTATE_0, {});
+    }
+}
+
+// Layout words: screen width, height, mm width, mm height, CRTC count, then per CRTC: id, mode, x, y,
+// rotation, output count, outputs.
+std::optional<DisplayLayout> ReadLayout(const X11Session& x) {
+    ScreenResources resources = GetResources(x);
+    Reply<xcb_get_geometry_reply_t> geometry(
+        xcb_get_geometry_reply(x.c(), xcb_get_geometry(x.c(), x.root()), nullptr));
+    if (!resources || !geometry) {
+        return std::nullopt;
+    }
+    DisplayLayout layout;
+    layout.words = {geometry->width, geometry->height, x.screen().width_in_millimeters,
+                    x.screen().height_in_millimeters};
+    const xcb_randr_crtc_t* crtcs = xcb_randr_get_screen_resources_current_crtcs(resources.get());
+    const int count = xcb_randr_get_screen_resources_current_crtcs_length(resources.get());
+    layout.words.push_back(static_cast<uint32_t>(count));
+    for (int i = 0; i < count; ++i) {
+        Reply<xcb_randr_get_crtc_info_reply_t> info(xcb_randr_get_crtc_info_reply(
+            x.c(), xcb_randr_get_crtc_info(x.c(), crtcs[i], resources->config_timestamp), nullptr));
+        if (!info) {
+            return std::nullopt;
+        }
+        layout.words.insert(layout.words.end(),
+                            {crtcs[i], info->mode, static_cast<uint32_t>(info->x),
+                             static_cast<uint32_t>(info->y), info->rotation, info->num_outputs});
+        const xcb_randr_output_t* outputs = xcb_randr_get_crtc_info_outputs(info.get());
+        layout.words.insert(layout.words.end(), outputs, outputs + info->num_outputs);
+    }
+    return layout;
+}
+
+bool WriteLayout(const X11Session& x, const DisplayLayout& layout) {
+    const std::vector<uint32_t>& w = layout.words;
+    ScreenResources resources = GetResources(x);
+    if (!resources || w.size() < 5) {
+        return false;
+    }
+    DisableCrtcs(x, resources);
+    bool ok = SetScreenSize(x, w[0], w[1], w[2], w[3]);
+    std::size_t at = 5;
+    for (uint32_t i = 0; i < w[4] && at + 6 <= w.size(); ++i) {
+        const uint32_t output_count = w[at + 5];
+        if (at + 6 + output_count > w.size()) {
+            return false;
+        }
+        const std::vector<xcb_randr_output_t> outputs(w.begin() + static_cast<long>(at + 6),
+                                                      w.begin() + static_cast<long>(at + 6 + output_count));
+        if (w[at + 1] != XCB_NONE) {
+            ok = SetCrtc(x, resources, w[at], static_cast<int>(w[at + 2]), static_cast<int>(w[at + 3]),
+                         w[at + 1], static_cast<uint16_t>(w[at + 4]), outputs) &&
+                 ok;
+        }
+        at += 6 + output_count;
+    }
+    return ok;
+}
+
+struct PlannedCrtc {
+    xcb_randr_crtc_t crtc = XCB_NONE;
+    xcb_randr_mode_t mode = XCB_NONE;
+    xcb_randr_output_t output = XCB_NONE;
+    int x = 0;
+};
+
+bool ExtendEveryOutput(const X11Session& x) {
+    ScreenResources resources = GetResources(x);
+    if (!resources) {
+        return false;
+    }
+    const xcb_randr_output_t* outputs = xcb_randr_get_screen_resources_current_outputs(resources.get());
+    const int output_count = xcb_randr_get_screen_resources_current_outputs_length(resources.get());
+    const xcb_randr_mode_info_t* modes = xcb_randr_get_screen_resources_current_modes(resources.get());
+    const int mode_count = xcb_randr_get_screen_resources_current_modes_length(resources.get());
+    std::vector<PlannedCrtc> plan;
+    int width = 0;
+    int height = 0;
+    for (int i = 0; i < output_count; ++i) {
+        Reply<xcb_randr_get_output_info_reply_t> info(xcb_randr_get_output_info_reply(
+            x.c(), xcb_randr_get_output_info(x.c(), outputs[i], resources->config_timestamp), nullptr));
+        if (!info || info->connection != XCB_RANDR_CONNECTION_CONNECTED || info->num_modes == 0) {
+            continue;
+        }
+        const xcb_randr_mode_t mode = xcb_randr_get_output_info_modes(info.get())[0];  // preferred ones first
+        const xcb_randr_crtc_t* candidates = xcb_randr_get_output_info_crtcs(info.get());
+        xcb_randr_crtc_t crtc = XCB_NONE;
+        for (int c = 0; c < info->num_crtcs && crtc == XCB_NONE; ++c) {
+            const bool taken = std::any_of(plan.begin(), plan.end(),
+                                           [&](const PlannedCrtc& p) { return p.crtc == candidates[c]; });
+            if (!taken) {
+                crtc = candidates[c];
+            }
+        }
+        const auto size = std::find_if(modes, modes + mode_count,
+                                       [&](const xcb_randr_mode_info_t& m) { return m.id == mode; });
+        if (crtc == XCB_NONE || size == modes + mode_count) {
+            continue;
+        }
+        plan.push_back(PlannedCrtc{crtc, mode, outputs[i], width});
+        width += size->width;
+        height = std::max<int>(height, size->height);
+    }
+    if (plan.empty()) {
+        return false;
+    }
+    DisableCrtcs(x, resources);
+    bool ok = SetScreenSize(x, static_cast<uint32_t>(width), static_cast<uint32_t>(height),
+                            static_cast<uint32_t>(width * kMillimetresPerPixel),
+                            static_cast<uint32_t>(height * kMillimetresPerPixel));
+    for (const PlannedCrtc& p : plan) {
+        ok = SetCrtc(x, resources, p.crtc, p.x, 0, p.mode, XCB_RANDR_ROTATION_ROTATE_0, {p.output}) && ok;
+    }
+    return ok;
+}
+
 class X11Backend : public Backend {
   public:
     explicit X11Backend(std::string display_name) : display_name_(std::move(display_name)) {}
@@ -214,6 +369,32 @@ class X11Backend : public Backend {
             monitor_rects.push_back(monitor.bounds);
         }
         return TopologyOf(crtcs, monitor_rects);
+    }
+
+    std::optional<DisplayLayout> SaveLayout() override {
+        X11Session x(display_name_);
+        if (!x.ok() || !x.HasRandr(2)) {
+            return std::nullopt;
+        }
+        return ReadLayout(x);
+    }
+
+    bool ExtendAll() override {
+        X11Session x(display_name_);
+        if (!x.ok() || !x.HasRandr(2) || !ExtendEveryOutput(x)) {
+            log::Warning("displays: the outputs could not be extended");
+            return false;
+        }
+        return true;
+    }
+
+    bool RestoreLayout(const DisplayLayout& layout) override {
+        X11Session x(display_name_);
+        if (!x.ok() || !x.HasRandr(2) || !WriteLayout(x, layout)) {
+            log::Warning("displays: the saved layout could not be put back");
+            return false;
+        }
+        return true;
     }
 
   private:

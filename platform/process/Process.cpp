@@ -2,12 +2,14 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -178,6 +180,18 @@ std::optional<ProcessHandle> Start(const std::filesystem::path& path,
 bool StartDetached(const std::filesystem::path& path, const std::filesystem::path& working_dir,
                    const std::vector<std::string>& arguments) {
     return Spawn(path, working_dir, arguments, true) >= 0;
+}
+
+std::uint32_t CurrentProcessId() {
+    return static_cast<std::uint32_t>(getpid());
+}
+
+void SetCurrentThreadName(const std::string& name) {
+    std::size_t length = std::min<std::size_t>(name.size(), 15);
+    while (length > 0 && length < name.size() && (static_cast<unsigned char>(name[length]) & 0xC0) == 0x80) {
+        --length;  // not inside a UTF-8 sequence
+    }
+    pthread_setname_np(pthread_self(), name.substr(0, length).c_str());
 }
 
 }  // namespace platform::process

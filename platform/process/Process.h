@@ -3,6 +3,7 @@
 // after it or killing it never reaches another process that reused its pid.
 
 #include <sys/types.h>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -51,5 +52,11 @@ std::optional<ProcessHandle> Start(const std::filesystem::path& path,
 // false when it could not be started.
 bool StartDetached(const std::filesystem::path& path, const std::filesystem::path& working_dir,
                    const std::vector<std::string>& arguments = {});
+
+// The id of the running process.
+std::uint32_t CurrentProcessId();
+// Names the calling thread as debuggers and ps show it (cut to the 15 bytes the system keeps, on a character
+// boundary).
+void SetCurrentThreadName(const std::string& name);
 
 }  // namespace platform::process

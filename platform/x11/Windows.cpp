@@ -99,6 +99,76 @@ bool SendWheel(WindowId window, int delta, Point point) {
     return window != 0 && System().WheelEvent(window, delta, point);
 }
 
+WindowId WindowAt(Point point) {
+    return System().WindowAt(point);
+}
+
+WindowId TopLevelOf(WindowId window) {
+    return window == 0 ? 0 : System().TopLevelOf(window);
+}
+
+bool PlaceWindow(WindowId window, const Placement& placement) {
+    return window != 0 && System().Place(window, placement);
+}
+
+void RestoreWindow(WindowId window) {
+    if (window != 0) {
+        System().Restore(window);
+    }
+}
+
+void ShowWindow(WindowId window) {
+    if (window != 0) {
+        System().SetShown(window, true);
+    }
+}
+
+void HideWindow(WindowId window) {
+    if (window != 0) {
+        System().SetShown(window, false);
+    }
+}
+
+void CloseWindow(WindowId window) {
+    if (window != 0) {
+        System().RequestClose(window);
+    }
+}
+
+ThumbnailId RegisterThumbnail(WindowId destination, WindowId source) {
+    return destination == 0 || source == 0 ? 0 : System().RegisterThumbnail(destination, source);
+}
+
+std::optional<Size> ThumbnailSourceSize(ThumbnailId thumbnail) {
+    return thumbnail == 0 ? std::nullopt : System().ThumbnailSourceSize(thumbnail);
+}
+
+bool UpdateThumbnail(ThumbnailId thumbnail, const ThumbnailProperties& properties) {
+    return thumbnail != 0 && System().UpdateThumbnail(thumbnail, properties);
+}
+
+void UnregisterThumbnail(ThumbnailId thumbnail) {
+    if (thumbnail != 0) {
+        System().UnregisterThumbnail(thumbnail);
+    }
+}
+
+bool ClickAt(Point point) {
+    return System().ClickAt(point);
+}
+
+std::optional<Point> PointerPosition() {
+    return System().PointerPosition();
+}
+
+bool PostKey(WindowId window, std::uint8_t virtual_key, bool down) {
+    return window != 0 && System().PostKey(window, virtual_key, down);
+}
+
+Image CaptureScreenArea(const Rect& area) {
+    return area.width() <= 0 || area.height() <= 0 ? Image{} : System().CaptureScreenArea(area);
+}
+
 WindowId FindWindow(const std::string& class_name, const std::string& title) {
     return FirstMatch(System().TopLevelWindows(), class_name,
                       title.empty() ? std::nullopt : std::optional<std::string>(title));

@@ -1,5 +1,5 @@
 // A window's contents (the Composite extension's pixmap of its top-level window when the window is
-// redirected, else GetImage of the window itself) and its _NET_WM_ICON picture.
+// redirected, else GetImage of the window itself) and its _NET_WM_ICON picture, else its WM_HINTS icon.
 #include <xcb/composite.h>
 
 #include <bit>
@@ -170,6 +170,88 @@ Image CaptureRedirected(Connection& x, xcb_window_t window, int width, int heigh
     return image;
 }
 
+// The bits of a depth-1 pixmap, row after row, as set or not.
+std::vector<bool> ReadBitmap(Connection& x, xcb_pixmap_t bitmap, int width, int height) {
+    Reply<xcb_get_image_reply_t> reply(xcb_get_image_reply(
+        x.c(),
+        xcb_get_image(x.c(), XCB_IMAGE_FORMAT_Z_PIXMAP, bitmap, 0, 0, static_cast<std::uint16_t>(width),
+                      static_cast<std::uint16_t>(height), ~0u),
+        nullptr));
+    if (!reply || reply->depth != 1) {
+        return {};
+    }
+    const xcb_setup_t* setup = xcb_get_setup(x.c());
+    int pad = 32;
+    for (xcb_format_iterator_t f = xcb_setup_pixmap_formats_iterator(setup); f.rem > 0; xcb_format_next(&f)) {
+        if (f.data->depth == 1) {
+            pad = f.data->scanline_pad;
+        }
+    }
+    const std::size_t stride = static_cast<std::size_t>((width + pad - 1) / pad * (pad / 8));
+    const std::uint8_t* data = xcb_get_image_data(reply.get());
+    if (stride * static_cast<std::size_t>(height) > static_cast<std::size_t>(xcb_get_image_data_length(reply.get()))) {
+        return {};
+    }
+    const bool lsb = setup->bitmap_format_bit_order == XCB_IMAGE_ORDER_LSB_FIRST;
+    std::vector<bool> bits(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    for (int row = 0; row < height; ++row) {
+        for (int column = 0; column < width; ++column) {
+            const std::uint8_t byte = data[stride * static_cast<std::size_t>(row) + static_cast<std::size_t>(column / 8)];
+            const int bit = lsb ? column % 8 : 7 - column % 8;
+            bits[static_cast<std::size_t>(row * width + column)] = ((byte >> bit) & 1) != 0;
+        }
+    }
+    return bits;
+}
+
+// The old ICCCM icon: WM_HINTS' icon pixmap (of the screen's depth, or a bitmap drawn black on white) and
+// its mask.
+Image HintsIcon(Connection& x, xcb_window_t window) {
+    constexpr std::uint32_t ICON_PIXMAP_HINT = 1u << 2;
+    constexpr std::uint32_t ICON_MASK_HINT = 1u << 5;
+    const std::unique_ptr<Connection::Property> property =
+        x.TakeProperty(x.RequestProperty(window, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 9 * 4));
+    const std::vector<std::uint32_t> hints = property ? property->Cardinals() : std::vector<std::uint32_t>{};
+    if (hints.size() < 8 || (hints[0] & ICON_PIXMAP_HINT) == 0 || hints[3] == XCB_PIXMAP_NONE) {
+        return {};
+    }
+    Reply<xcb_get_geometry_reply_t> geometry(
+        xcb_get_geometry_reply(x.c(), xcb_get_geometry(x.c(), hints[3]), nullptr));
+    if (!geometry || geometry->width == 0 || geometry->height == 0 || geometry->width > MAX_ICON_SIDE ||
+        geometry->height > MAX_ICON_SIDE) {
+        return {};
+    }
+    const int width = geometry->width;
+    const int height = geometry->height;
+    Image image;
+    if (geometry->depth == 1) {
+        const std::vector<bool> bits = ReadBitmap(x, hints[3], width, height);
+        if (bits.empty()) {
+            return {};
+        }
+        image.width = width;
+        image.height = height;
+        for (bool set : bits) {
+            image.pixels.push_back(set ? 0xFF000000u : 0xFFFFFFFFu);
+        }
+    } else if (geometry->depth == x.screen().root_depth) {
+        const std::optional<PixelLayout> layout = LayoutOf(x, geometry->depth, x.screen().root_visual);
+        if (!layout) {
+            return {};
+        }
+        image = GetImage(x, hints[3], 0, 0, width, height, *layout);
+    }
+    if (!image.empty() && (hints[0] & ICON_MASK_HINT) != 0 && hints[7] != XCB_PIXMAP_NONE) {
+        const std::vector<bool> mask = ReadBitmap(x, hints[7], width, height);
+        for (std::size_t i = 0; i < mask.size() && i < image.pixels.size(); ++i) {
+            if (!mask[i]) {
+                image.pixels[i] &= 0x00FFFFFFu;
+            }
+        }
+    }
+    return image;
+}
+
 }  // namespace
 
 Image X11WindowSystem::Capture(WindowId window) {
@@ -224,7 +306,7 @@ Image X11WindowSystem::Icon(WindowId window) {
         at += 2 + area;
     }
     if (best_area == 0) {
-        return {};
+        return HintsIcon(*x, window);
     }
     Image image;
     image.width = static_cast<int>(values[best_at]);

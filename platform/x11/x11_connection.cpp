@@ -1,5 +1,6 @@
 #include "platform/x11/x11_connection.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/log/Log.h"
@@ -85,6 +86,19 @@ std::unique_ptr<Connection::Property> Connection::TakeProperty(xcb_get_property_
     const auto* data = static_cast<const char*>(xcb_get_property_value(reply.get()));
     property->bytes.assign(data, data + xcb_get_property_value_length(reply.get()));
     return property;
+}
+
+void Connection::SendToWindowManager(xcb_window_t window, const std::string& type,
+                                     std::array<std::uint32_t, 5> data) {
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = Atom(type);
+    std::copy(data.begin(), data.end(), message.data.data32);
+    xcb_send_event(c(), 0, root(), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(c());
 }
 
 bool Connection::Accepted(xcb_void_cookie_t cookie) {

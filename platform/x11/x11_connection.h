@@ -4,6 +4,8 @@
 
 #include <xcb/xcb.h>
 
+#include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -11,6 +13,10 @@
 #include <vector>
 
 namespace platform::x11::xcb {
+
+// EWMH requests' source indication for a pager: the window manager obeys it without second-guessing focus
+// stealing, as Windows obeys a program that holds the foreground.
+constexpr std::uint32_t SOURCE_PAGER = 2;
 
 // xcb replies and errors are malloc'ed.
 struct FreeDeleter {
@@ -47,6 +53,9 @@ class Connection {
                                               xcb_atom_t type = XCB_GET_PROPERTY_TYPE_ANY,
                                               std::uint32_t max_bytes = 64 * 1024);
     std::unique_ptr<Property> TakeProperty(xcb_get_property_cookie_t cookie);
+
+    // A client message to the window manager about window (EWMH requests), flushed.
+    void SendToWindowManager(xcb_window_t window, const std::string& type, std::array<std::uint32_t, 5> data);
 
     // Runs a checked request's cookie and tells whether the server accepted it.
     bool Accepted(xcb_void_cookie_t cookie);

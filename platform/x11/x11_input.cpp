@@ -1,5 +1,5 @@
 // Activation through the window manager (_NET_ACTIVE_WINDOW) or, without one, raise and focus; key presses
-// through XTest; wheel notches as button 4/5 presses sent to the window.
+// and clicks at a point through XTest; keys posted to a window and wheel notches as events sent to it.
 #include <xcb/xtest.h>
 
 #include <cstdlib>
@@ -15,9 +15,6 @@ namespace {
 using xcb::Connection;
 using xcb::Reply;
 
-// _NET_ACTIVE_WINDOW's source indication for a pager: the window manager obeys it without second-guessing
-// focus stealing, as SetForegroundWindow obeys a program that holds the foreground.
-constexpr std::uint32_t SOURCE_PAGER = 2;
 constexpr int WHEEL_NOTCH = 120;
 constexpr std::uint8_t BUTTON_WHEEL_UP = 4;
 constexpr std::uint8_t BUTTON_WHEEL_DOWN = 5;
@@ -44,7 +41,72 @@ bool SendButton(Connection& x, xcb_window_t window, std::uint8_t response_type, 
     return x.Accepted(xcb_send_event_checked(x.c(), 0, window, mask, buffer));
 }
 
+// 0 when the key has none here. Drops the events that reached the connection unasked.
+xcb_keycode_t KeycodeOfVirtualKey(Connection& x, std::uint8_t virtual_key) {
+    x.DropPendingEvents();
+    const std::uint32_t keysym = KeysymOfVirtualKey(virtual_key);
+    return keysym == 0 ? 0 : x.KeycodeOf(keysym);
+}
+
+bool FakeMotion(Connection& x, Point point) {
+    return x.Accepted(xcb_test_fake_input_checked(x.c(), XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, x.root(),
+                                                  static_cast<std::int16_t>(point.x),
+                                                  static_cast<std::int16_t>(point.y), 0));
+}
+
+bool FakeButton(Connection& x, std::uint8_t type) {
+    return x.Accepted(xcb_test_fake_input_checked(x.c(), type, 1, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0));
+}
+
 }  // namespace
+
+std::optional<Point> X11WindowSystem::PointerPosition() {
+    Connection* x = xcb::ThreadConnection();
+    if (x == nullptr) {
+        return std::nullopt;
+    }
+    Reply<xcb_query_pointer_reply_t> pointer(
+        xcb_query_pointer_reply(x->c(), xcb_query_pointer(x->c(), x->root()), nullptr));
+    if (!pointer) {
+        return std::nullopt;
+    }
+    return Point{pointer->root_x, pointer->root_y};
+}
+
+bool X11WindowSystem::ClickAt(Point point) {
+    Connection* x = xcb::ThreadConnection();
+    if (x == nullptr || !x->HasExtension(&xcb_test_id)) {
+        return false;
+    }
+    x->DropPendingEvents();
+    const std::optional<Point> before = PointerPosition();
+    const bool clicked = FakeMotion(*x, point) && FakeButton(*x, XCB_BUTTON_PRESS) &&
+                         FakeButton(*x, XCB_BUTTON_RELEASE);
+    if (before) {
+        FakeMotion(*x, *before);
+    }
+    return clicked;
+}
+
+bool X11WindowSystem::PostKey(WindowId window, std::uint8_t virtual_key, bool down) {
+    Connection* x = xcb::ThreadConnection();
+    const xcb_keycode_t keycode = x == nullptr ? 0 : KeycodeOfVirtualKey(*x, virtual_key);
+    if (keycode == 0) {
+        return false;
+    }
+    // xcb_send_event takes the event as 32 bytes.
+    char buffer[32] = {};
+    auto* event = reinterpret_cast<xcb_key_press_event_t*>(buffer);
+    event->response_type = down ? XCB_KEY_PRESS : XCB_KEY_RELEASE;
+    event->detail = keycode;
+    event->time = XCB_CURRENT_TIME;
+    event->root = x->root();
+    event->event = window;
+    event->child = XCB_WINDOW_NONE;
+    event->same_screen = 1;
+    const std::uint32_t mask = down ? XCB_EVENT_MASK_KEY_PRESS : XCB_EVENT_MASK_KEY_RELEASE;
+    return x->Accepted(xcb_send_event_checked(x->c(), 0, window, mask, buffer));
+}
 
 void X11WindowSystem::Activate(WindowId window) {
     Connection* x = xcb::ThreadConnection();
@@ -53,17 +115,8 @@ void X11WindowSystem::Activate(WindowId window) {
     }
     x->DropPendingEvents();
     if (x->HasWindowManager()) {
-        xcb_client_message_event_t message{};
-        message.response_type = XCB_CLIENT_MESSAGE;
-        message.format = 32;
-        message.window = window;
-        message.type = x->Atom("_NET_ACTIVE_WINDOW");
-        message.data.data32[0] = SOURCE_PAGER;
-        message.data.data32[1] = XCB_CURRENT_TIME;
-        message.data.data32[2] = XCB_WINDOW_NONE;
-        xcb_send_event(x->c(), 0, x->root(),
-                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                       reinterpret_cast<const char*>(&message));
+        x->SendToWindowManager(window, "_NET_ACTIVE_WINDOW",
+                               {xcb::SOURCE_PAGER, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0});
     } else {
         const std::uint32_t above = XCB_STACK_MODE_ABOVE;
         xcb_configure_window(x->c(), window, XCB_CONFIG_WINDOW_STACK_MODE, &above);
@@ -77,9 +130,7 @@ bool X11WindowSystem::KeyEvent(std::uint8_t virtual_key, bool down) {
     if (x == nullptr || !x->HasExtension(&xcb_test_id)) {
         return false;
     }
-    x->DropPendingEvents();
-    const std::uint32_t keysym = KeysymOfVirtualKey(virtual_key);
-    const xcb_keycode_t keycode = keysym == 0 ? 0 : x->KeycodeOf(keysym);
+    const xcb_keycode_t keycode = KeycodeOfVirtualKey(*x, virtual_key);
     if (keycode == 0) {
         return false;
     }

@@ -100,3 +100,23 @@ TEST(Backend, X11WithoutServerGivesNothing) {
 }
 
 }  // namespace
+
+namespace platform::displays {
+namespace {
+
+TEST(LayoutSwitch, FakeRecordsExtendAndRestoreOfItsTopology) {
+    auto backend = std::make_unique<FakeBackend>(std::vector<Monitor>{}, TOPOLOGY_CLONE);
+    FakeBackend* fake = backend.get();
+    SetBackend(std::move(backend));
+    const std::optional<DisplayLayout> saved = SaveDisplayLayout();
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_TRUE(ExtendDisplays());
+    EXPECT_EQ(QueryTopology(), std::optional<std::uint32_t>(TOPOLOGY_EXTEND));
+    EXPECT_TRUE(RestoreDisplayLayout(*saved));
+    EXPECT_EQ(QueryTopology(), std::optional<std::uint32_t>(TOPOLOGY_CLONE));
+    EXPECT_EQ(fake->calls(), (std::vector<std::string>{"SaveLayout", "ExtendAll", "RestoreLayout 2"}));
+    SetBackend(nullptr);
+}
+
+}  // namespace
+}  // namespace platform::displays

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,9 +24,17 @@ struct TestWindowOptions {
     int width = 400;
     int height = 300;
     std::uint32_t colour = 0x3366CC;  // 0xRRGGBB fill
+    std::optional<std::uint32_t> right_colour;  // the right half in this colour: a two-colour pattern
     std::uint32_t pid = 0;            // _NET_WM_PID when not 0
     std::vector<std::uint32_t> icon;  // _NET_WM_ICON values when not empty
     WindowId parent = 0;              // a child window of this one (never managed) when not 0
+    WindowId transient_for = 0;       // WM_TRANSIENT_FOR when not 0
+    std::string window_type;          // _NET_WM_WINDOW_TYPE, e.g. "_NET_WM_WINDOW_TYPE_UTILITY", when set
+    bool skip_taskbar = false;
+    std::optional<std::uint32_t> desktop;     // _NET_WM_DESKTOP (0xFFFFFFFF: all desktops)
+    std::vector<std::string> states;          // initial _NET_WM_STATE atoms
+    std::optional<std::uint32_t> hints_icon;  // a 16 x 16 WM_HINTS icon pixmap of this 0xRRGGBB colour
+    bool accepts_delete = true;               // WM_PROTOCOLS names WM_DELETE_WINDOW
 };
 
 struct ReceivedEvents {
@@ -33,6 +42,8 @@ struct ReceivedEvents {
     std::vector<std::uint32_t> released_keysyms;
     std::vector<int> pressed_buttons;
     std::vector<int> released_buttons;
+    std::vector<Point> pressed_at;  // window coordinates of each button press
+    int delete_requests = 0;        // WM_DELETE_WINDOW messages
 };
 
 class TestWindow {
@@ -47,6 +58,10 @@ class TestWindow {
     bool Show();
     // Withdraws the window and waits until the window manager lets it go. False on time-out.
     bool Withdraw();
+    // Paints the window anew in these colours (the right one for its right half).
+    void SetColours(std::uint32_t colour, std::optional<std::uint32_t> right_colour = std::nullopt);
+    // Asks the window manager to minimise the window and waits until it is iconic. False on time-out.
+    bool Iconify();
     // The events that reach the window within wait_ms from now (and any that came before).
     ReceivedEvents Collect(int wait_ms);
 

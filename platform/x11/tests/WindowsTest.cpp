@@ -88,4 +88,48 @@ TEST_F(WindowLookups, NoWindowIsNeverActivatedCapturedOrScrolled) {
     EXPECT_TRUE(fake_->wheels().empty());
 }
 
+TEST_F(WindowLookups, FakeThumbnailsRecordTheirCallsAndAnswerScriptedSizes) {
+    WindowInfo source_info = Window("PPTFrameClass", "Slides");
+    source_info.geometry = Rect{0, 0, 1920, 1080};
+    const WindowId source = fake_->Add(source_info);
+    const WindowId other = fake_->Add(source_info);
+    fake_->SetThumbnailSourceSize(other, Size{800, 600});
+    constexpr WindowId kOurs = 0x7000001;
+    const ThumbnailId first = RegisterThumbnail(kOurs, source);
+    const ThumbnailId second = RegisterThumbnail(kOurs, other);
+    EXPECT_EQ(RegisterThumbnail(kOurs, 0x7FFFFF), 0u);  // no such source
+    EXPECT_EQ(ThumbnailSourceSize(first), (Size{1920, 1080}));
+    EXPECT_EQ(ThumbnailSourceSize(second), (Size{800, 600}));
+    const ThumbnailProperties shown{Rect{0, 0, 940, 530}, std::nullopt, true, true};
+    EXPECT_TRUE(UpdateThumbnail(first, shown));
+    UnregisterThumbnail(first);
+    EXPECT_FALSE(UpdateThumbnail(first, shown));
+    EXPECT_EQ(ThumbnailSourceSize(first), std::nullopt);
+    const std::vector<FakeWindowSystem::ThumbnailRecord> records = fake_->thumbnails();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].source, source);
+    EXPECT_EQ(records[0].destination, kOurs);
+    EXPECT_EQ(records[0].updates, std::vector<ThumbnailProperties>{shown});
+    EXPECT_FALSE(records[0].registered);
+    EXPECT_TRUE(records[1].registered);
+}
+
+TEST_F(WindowLookups, FakeRecordsClicksPostedKeysAndScreenCaptures) {
+    const WindowId show = fake_->Add(Window("screenClass", "PowerPoint"));
+    fake_->SetPointer(Point{5, 6});
+    fake_->SetScreenColour(0xFF102030);
+    EXPECT_TRUE(ClickAt(Point{100, 200}));
+    EXPECT_EQ(PointerPosition(), (Point{5, 6}));
+    EXPECT_TRUE(PostKey(show, 0x25, true));
+    EXPECT_FALSE(PostKey(0x7FFFFF, 0x25, true));
+    const Image image = CaptureScreenArea(Rect{10, 10, 50, 30});
+    EXPECT_EQ(image.width, 40);
+    EXPECT_EQ(image.height, 20);
+    EXPECT_EQ(image.pixels.front(), 0xFF102030u);
+    EXPECT_EQ(fake_->clicks(), std::vector<Point>{(Point{100, 200})});
+    EXPECT_EQ(fake_->posted_keys(),
+              std::vector<FakeWindowSystem::PostedKeyRecord>{(FakeWindowSystem::PostedKeyRecord{show, 0x25, true})});
+    EXPECT_EQ(fake_->screen_captures(), std::vector<Rect>{(Rect{10, 10, 50, 30})});
+}
+
 }  // namespace
