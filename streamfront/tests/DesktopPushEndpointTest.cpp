@@ -105,7 +105,7 @@ class DesktopPushEndpoint : public testing::LiveEndpoint {
         for (const QString& item : items) {
             json += (json.size() > 1 ? ",\"" : "\"") + item + "\"";
         }
-        return CopyBytes(SKYLO_COPY_PUSH_TARGETS, testing::Utf16Bytes(json + "]"));
+        return CopyBytes(SKYLO_COPY_PUSH_TARGETS, suite_test::Utf16Bytes(json + "]"));
     }
     bool WaitForSessions(RecordSink& sink, qsizetype count, int timeout_ms) {
         return PumpUntil([&] { return sink.Sessions().size() >= count; }, timeout_ms);
