@@ -23,6 +23,7 @@
 #include <QWebEngineView>
 #include <QWindow>
 
+#include "platform/x11/Compositor.h"
 #include "room/BrowserEngine.h"
 #include "room/BrowserHitTest.h"
 #include "room/DesktopActions.h"
@@ -96,8 +97,10 @@ TBrowserForm::TBrowserForm(QWidget* owner, const QString& start_url)
     resize(640, 480);
     setMinimumSize(1010, 610);
     setMouseTracking(true);
-    // Opaque: without a compositing manager a translucent margin would show black.
-    setAttribute(Qt::WA_TranslucentBackground, false);
+    // The margin and its glow are see-through only while a compositing manager draws them; without one a
+    // translucent margin would show black.
+    const bool shadow = SysConfig ? SysConfig->shadow : true;
+    setAttribute(Qt::WA_TranslucentBackground, shadow && platform::x11::CompositingManagerRuns());
 
     BkgRect = new QWidget(this);
     BkgRect->setObjectName(QStringLiteral("BkgRect"));

@@ -7,6 +7,7 @@
 #include "platform/bus/Bus.h"
 #include "platform/bus/QtBus.h"
 #include "platform/log/Log.h"
+#include "platform/x11/QtWindowClass.h"
 #include "room/DisplayList.h"
 #include "room/RoomMainForm.h"
 
@@ -47,6 +48,8 @@ int RoomMain(int argc, char** argv, const PageWindowFactory& make_page_window) {
         EnumDisplays();
         common::SetPrimaryWorkAreaHeightSource([] { return GetPrimaryDisplay()->WorkArea.Height(); });
         platform::bus::QtBusAdapter bus;
+        // Our windows carry "FMT" + their form name as X11 class, as other programs look for them.
+        platform::x11::QtWindowClassAdapter window_class;
         TRoomMainForm room_form;
         RoomMainForm = &room_form;
         if (!room_form.TerminateRequested()) {

@@ -19,6 +19,7 @@
 #include "ScratchFolder.h"
 #include "Waiting.h"
 #include "platform/displays/FakeDisplays.h"
+#include "platform/x11/Compositor.h"
 #include "room/DesktopActions.h"
 #include "room/DisplayList.h"
 #include "room/Utils.h"
@@ -138,6 +139,19 @@ TEST_F(BrowserWindow, ThePageFillsTheBrowserAreaAndTheWindowKeepsItsMinimum) {
     form_->resize(400, 300);
     EXPECT_EQ(form_->size(), QSize(1010, 610));
     EXPECT_EQ(form_->windowTitle(), "Lumora");
+    // The headless session runs no compositing manager: the margin is opaque.
+    EXPECT_FALSE(platform::x11::CompositingManagerRuns());
+    EXPECT_FALSE(form_->testAttribute(Qt::WA_TranslucentBackground));
+}
+
+TEST_F(BrowserWindow, MinimisedAndRestoredTheViewShowsAgainOverTheBrowserArea) {
+    Open(web_.Url("/"));
+    form_->MinLayoutClick();
+    suite_test::PumpFor(300);
+    form_->showNormal();
+    ASSERT_TRUE(suite_test::PumpUntil([this] { return !form_->isMinimized() && form_->View()->isVisible(); }));
+    EXPECT_EQ(form_->View()->mapTo(form_.get(), QPoint(0, 0)), form_->BrowserAreaRect().topLeft());
+    EXPECT_EQ(form_->View()->size(), form_->BrowserAreaRect().size());
 }
 
 TEST_F(BrowserWindow, PopupsNeverOpenAWindowAndOnlyWebAddressesReachTheDesktop) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/x11/QtWindowClass.h"
 #include "room/BrowserEngine.h"
 
 int main(int argc, char** argv) {
@@ -12,5 +13,6 @@ int main(int argc, char** argv) {
         return RUN_ALL_TESTS();
     room::PrepareBrowserEngine();
     QApplication app(argc, argv);
+    platform::x11::QtWindowClassAdapter window_class;
     return RUN_ALL_TESTS();
 }

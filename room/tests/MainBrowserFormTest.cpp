@@ -18,6 +18,7 @@
 #include "Waiting.h"
 #include "platform/bus/QtBus.h"
 #include "platform/displays/FakeDisplays.h"
+#include "platform/x11/Windows.h"
 #include "room/Dialogs.h"
 #include "room/DisplayList.h"
 #include "room/LessonState.h"
@@ -195,6 +196,25 @@ TEST_F(ClassroomPageWindow, OutsideALessonACloseEndsQorRoomUnlessAHostRuns) {
     suite_test::PumpUntil([this] { return page_->View() != nullptr; });
     page_->close();
     EXPECT_FALSE(room_->isVisible());
+}
+
+TEST_F(ClassroomPageWindow, OtherProgramsFindTheWindowByClassHideShowAndCloseIt) {
+    Start(1600, 1040);
+    platform::x11::WindowId window = 0;
+    ASSERT_TRUE(suite_test::PumpUntil(
+        [&] { return (window = platform::x11::FindWindow("FMTMainBrowserForm", "")) != 0; }, 10000));
+    EXPECT_TRUE(suite_test::PumpUntil(
+        [&] { return platform::x11::Describe(window) && platform::x11::Describe(window)->title == "Classroom"; }));
+    platform::x11::HideWindow(window);
+    EXPECT_TRUE(suite_test::PumpUntil([&] { return !platform::x11::IsWindowVisible(window); }));
+    platform::x11::ShowWindow(window);
+    EXPECT_TRUE(suite_test::PumpUntil([&] { return platform::x11::IsWindowVisible(window); }));
+    // A host's close request during a lesson asks the page.
+    InClass = true;
+    window = platform::x11::FindWindow("FMTMainBrowserForm", "");
+    platform::x11::CloseWindow(window);
+    EXPECT_TRUE(suite_test::PumpUntil([this] { return PageCalls().contains("onClose()"); }, 10000));
+    EXPECT_TRUE(page_->isVisible());
 }
 
 }  // namespace
