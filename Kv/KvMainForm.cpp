@@ -21,6 +21,7 @@
 namespace kv {
 
 std::unique_ptr<platform::vdisplay::SoftwareDevice> VirtualMonitorDevice;
+std::atomic<platform::x11::WindowId> SlideShowWin{0};
 TKvMainForm* KvMainForm = nullptr;
 
 namespace {
@@ -185,7 +186,10 @@ bool TKvMainForm::FormClose() {
     }
     common::AppRunning = false;
     TerminateSkylo();
-    // A slide show met by the scanner gets a close request here once the scanner exists.
+    // The presentation's own close handling; the Part's 300 ms wait for an answer is not needed here.
+    if (const platform::x11::WindowId slide_show = SlideShowWin.load()) {
+        platform::x11::CloseWindow(slide_show);
+    }
     Pause(10, 100);
     return true;
 }

@@ -5,10 +5,16 @@
 
 namespace kv {
 
+class TContainer;
+
 class TStationForm : public QWidget {
   public:
     explicit TStationForm(QWidget* owner = nullptr);
     ~TStationForm() override;
+
+    // The thumbnail update of one screen (every 50 ms for each container); changed is set when the form
+    // must be repainted.
+    void UpdateTiles(TContainer* container, bool& changed);
 };
 
 extern TStationForm* StationForm;

@@ -24,7 +24,7 @@ void ShowBox(const QString& text, const QString& caption) {
 
 }  // namespace
 
-int RoomMain(int argc, char** argv) {
+int RoomMain(int argc, char** argv, const PageWindowFactory& make_page_window) {
     platform::log::SetProgramName("QorRoom");
     QApplication application(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
@@ -49,8 +49,10 @@ int RoomMain(int argc, char** argv) {
         platform::bus::QtBusAdapter bus;
         TRoomMainForm room_form;
         RoomMainForm = &room_form;
-        if (!room_form.TerminateRequested())
+        if (!room_form.TerminateRequested()) {
+            const std::unique_ptr<QWidget> page_window = make_page_window ? make_page_window() : nullptr;
             QApplication::exec();
+        }
         RoomMainForm = nullptr;
     } catch (const std::exception& error) {
         QMessageBox::critical(nullptr, QStringLiteral("QorRoom"), QString::fromUtf8(error.what()));

@@ -103,7 +103,8 @@ bool Settled(WindowSystem& system, WindowId window, const Placement& placement) 
             return false;
         }
         const std::optional<WindowInfo> o = system.Describe(other);
-        return !o || !o->visible || o->minimized || o->topmost != info->topmost;
+        // Docks (task bars, panels) have a layer of their own above the normal windows.
+        return !o || !o->visible || o->minimized || o->topmost != info->topmost || o->dock != info->dock;
     });
     if (order.empty()) {
         return false;
