@@ -64,6 +64,11 @@ class TRecordingHandler : public subprocess::TAbsJsHandler {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // Tests that end the child find it here.
+    QFile pid(qEnvironmentVariable("SUBPROCESS_RECORD") + QStringLiteral(".pid"));
+    if (pid.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        pid.write(QByteArray::number(platform::process::CurrentProcessId()));
+    pid.close();
     TRecordingHandler handler;
     subprocess::TChannelServer server(platform::process::kChildChannelFd, handler);
     return app.exec();
