@@ -28,6 +28,8 @@ std::atomic<uint32_t> wake_event{0};
 std::mutex seam_mutex;
 std::string picture_folder;
 FrameProbe frame_probe;
+std::atomic<uint64_t> pictures_drawn{0};
+std::atomic<void (*)(uint64_t)> present_probe{nullptr};
 
 std::string Utf8(const std::u16string& text) {
     std::string out;
@@ -64,24 +66,6 @@ SDL_Surface* LoadPicture(const char* name) {
     return IMG_Load((folder + name).c_str());  // missing: null, and that picture is simply not drawn
 }
 
-void DrawText(SDL_Renderer* renderer, TTF_Font* font, const std::string& text, bool shaded, const SDL_Rect& into) {
-    if (text.empty()) {
-        return;
-    }
-    const SDL_Color white{255, 255, 255, 255};
-    const SDL_Color black{0, 0, 0, 255};
-    SDL_Surface* surface = shaded ? TTF_RenderUTF8_Shaded(font, text.c_str(), white, black)
-                                  : TTF_RenderUTF8_Blended(font, text.c_str(), white);
-    if (!surface) {
-        return;
-    }
-    if (SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface)) {
-        SDL_RenderCopy(renderer, texture, nullptr, &into);
-        SDL_DestroyTexture(texture);
-    }
-    SDL_FreeSurface(surface);
-}
-
 void DestroyTexture(SDL_Texture*& texture) {
     if (texture) {
         SDL_DestroyTexture(texture);
@@ -107,6 +91,14 @@ void SetPictureFolderForTest(const std::string& folder) {
 void SetFrameProbeForTest(FrameProbe probe) {
     std::lock_guard lock(seam_mutex);
     frame_probe = std::move(probe);
+}
+
+uint64_t MirrorPicturesDrawn() {
+    return pictures_drawn.load();
+}
+
+void SetPresentProbeForTest(void (*probe)(uint64_t)) {
+    present_probe = probe;
 }
 
 void MirrorWindow::WakeUp() {
@@ -158,7 +150,40 @@ MirrorWindow::~MirrorWindow() {
     SDL_Quit();
 }
 
+void MirrorWindow::DrawText(const std::u16string& text, bool shaded, const SDL_Rect& into) {
+    if (text.empty()) {
+        return;
+    }
+    // Rendered once per text and kind; the textures go with the renderer.
+    SDL_Texture*& texture = texts_[{text, shaded}];
+    if (!texture) {
+        const SDL_Color white{255, 255, 255, 255};
+        const SDL_Color black{0, 0, 0, 255};
+        const std::string utf8 = Utf8(text);
+        SDL_Surface* surface = shaded ? TTF_RenderUTF8_Shaded(font_, utf8.c_str(), white, black)
+                                      : TTF_RenderUTF8_Blended(font_, utf8.c_str(), white);
+        if (!surface) {
+            return;
+        }
+        texture = SDL_CreateTextureFromSurface(renderer_, surface);
+        SDL_FreeSurface(surface);
+    }
+    if (texture) {
+        SDL_RenderCopy(renderer_, texture, nullptr, &into);
+    }
+}
+
+void MirrorWindow::ForgetTexts() {
+    for (auto& [key, texture] : texts_) {
+        if (texture) {
+            SDL_DestroyTexture(texture);
+        }
+    }
+    texts_.clear();
+}
+
 void MirrorWindow::DestroyAll() {
+    ForgetTexts();
     DestroyTexture(picture_);
     DestroyTexture(close_);
     DestroyTexture(banner_);
@@ -305,6 +330,7 @@ void MirrorWindow::DrawStream(VideoChannel& channel, int cell_x, int cell_y, boo
     SDL_UpdateYUVTexture(picture_, &rect, yuv->data[0], yuv->linesize[0], yuv->data[1], yuv->linesize[1],
                          yuv->data[2], yuv->linesize[2]);
     channel.GotPicture = 0;
+    pictures_drawn++;
 }
 
 void MirrorWindow::DrawLabels() {
@@ -316,7 +342,7 @@ void MirrorWindow::DrawLabels() {
         const bool alone = screen_.Selected == channel.get();
         if (!screen_.Selected || alone) {
             const SDL_Rect at{alone ? 0 : column * layout_.CellWidth, alone ? 0 : row * layout_.CellHeight, 120, 40};
-            DrawText(renderer_, font_, Utf8(channel->Name), true, at);
+            DrawText(channel->Name, true, at);
         }
         if (++column >= layout_.Columns) {
             column = 0;
@@ -333,7 +359,7 @@ void MirrorWindow::DrawBanner(int w) {
         const SDL_Rect at{(w - 343) / 2, 0, 343, 72};
         SDL_RenderCopy(renderer_, banner_, nullptr, &at);
     }
-    DrawText(renderer_, font_, Utf8(screen_.KeyText), false, SDL_Rect{(w - 280) / 2, 10, 280, 52});
+    DrawText(screen_.KeyText, false, SDL_Rect{(w - 280) / 2, 10, 280, 52});
 }
 
 void MirrorWindow::Pass(const PassResult& result) {
@@ -365,6 +391,9 @@ void MirrorWindow::Pass(const PassResult& result) {
             SDL_ShowWindow(window_);
             shown_ = true;
         }
+    }
+    if (texts_.size() > 64) {
+        ForgetTexts();  // names and codes of senders long gone
     }
     // 9: each new picture scaled into its cell of the picture texture.
     SDL_RenderClear(renderer_);
@@ -410,6 +439,9 @@ void MirrorWindow::Pass(const PassResult& result) {
     }
     // 14
     SDL_RenderPresent(renderer_);
+    if (auto presented = present_probe.load()) {
+        presented(pictures_drawn.load());
+    }
 }
 
 }  // namespace receiver

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@ struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Surface;
+struct SDL_Rect;
 typedef struct _TTF_Font TTF_Font;
 
 namespace receiver {
@@ -46,6 +48,8 @@ private:
     void DrawStream(VideoChannel& channel, int cell_x, int cell_y, bool alone);
     void DrawLabels();
     void DrawBanner(int w);
+    void DrawText(const std::u16string& text, bool shaded, const SDL_Rect& into);
+    void ForgetTexts();
 
     VideoScreen& screen_;
     TTF_Font* font_ = nullptr;
@@ -62,6 +66,7 @@ private:
     int layout_count_ = 0;
     bool layout_changed_ = false;
     bool shown_ = false;
+    std::map<std::pair<std::u16string, bool>, SDL_Texture*> texts_;
 };
 
 // Test seams: the folder of "Close.png" and "Bkg.png" (default: the program's folder), and a look at each frame
@@ -69,5 +74,9 @@ private:
 void SetPictureFolderForTest(const std::string& folder);
 using FrameProbe = std::function<void(int width, int height, const std::vector<uint32_t>& argb)>;
 void SetFrameProbeForTest(FrameProbe probe);
+// Pictures scaled and uploaded since the process started, and a look at each present with that count
+// (benchmarks).
+uint64_t MirrorPicturesDrawn();
+void SetPresentProbeForTest(void (*probe)(uint64_t pictures_drawn));
 
 }  // namespace receiver

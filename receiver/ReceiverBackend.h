@@ -41,4 +41,7 @@ public:
 
 using BackendFactory = std::unique_ptr<ReceiverBackend> (*)();
 
+// The receiver's own servers; null while the RAOP service is not part of the build.
+std::unique_ptr<ReceiverBackend> MakeLiveReceiverBackend();
+
 }  // namespace receiver

@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "receiver/CloseClock.h"
+#include "receiver/MirrorAudio.h"
 #include "receiver/MirrorWindow.h"
 #include "receiver/VideoScreen.h"
 
@@ -92,10 +93,14 @@ void RenderThreadMain(VideoScreen* screen) {
             receiver_log(nullptr, 3, "render pass: %s", e.what());  // the loop goes on with the next pass
         }
     }
+    // A start meanwhile waits for this end. The servers stop before SDL does: an audio init afterwards would
+    // open a device whose callback outlives the screen.
+    screen->StopRequested = true;
     screen->WakeWindow = nullptr;
-    window.reset();
     VideoScreenStop(*screen);
-    delete screen;
+    CloseAudioDevice(*screen);
+    window.reset();
+    ForgetScreen(screen);
 }
 
 }  // namespace receiver

@@ -27,10 +27,7 @@ uint16_t ReceiverPorts[2] = {5000, 7000};
 unsigned char HardwareAddress[6];
 
 std::unique_ptr<ReceiverBackend> MakeBackend() {
-    if (backend_factory) {
-        return backend_factory();
-    }
-    return nullptr;
+    return backend_factory ? backend_factory() : MakeLiveReceiverBackend();
 }
 
 void JoinEndedThread() {
@@ -53,9 +50,7 @@ VideoScreen::VideoScreen() {
 }
 
 VideoScreen::~VideoScreen() {
-    while (lq_node* link = lq_get(&AudioQueue)) {
-        FreePcmBuffer(link);
-    }
+    DiscardAudio(*this);
     lq_destroy(&AudioQueue);
 }
 
@@ -176,17 +171,21 @@ void VideoScreenDropAll(VideoScreen& screen) {
 }
 
 void VideoScreenStop(VideoScreen& screen) {
-    screen.Backend->StopAll();
+    screen.Backend->StopAll();  // no handler runs after this
+    std::lock_guard lock(screen.hMutex);
+    screen.Selected = nullptr;
+    screen.Channels.clear();
+    screen.ChannelCount = 0;
+}
+
+void ForgetScreen(VideoScreen* screen) {
     {
-        std::lock_guard lock(screen.hMutex);
-        screen.Selected = nullptr;
-        screen.Channels.clear();
-        screen.ChannelCount = 0;
+        std::lock_guard lock(lifecycle);
+        ended_render_thread = std::move(screen->hRenderThread);
+        current_screen = nullptr;
+        screen_gone.notify_all();
     }
-    std::lock_guard lock(lifecycle);
-    ended_render_thread = std::move(screen.hRenderThread);
-    current_screen = nullptr;
-    screen_gone.notify_all();
+    delete screen;
 }
 
 }  // namespace receiver

@@ -39,6 +39,7 @@ struct ParamSet {
 };
 
 struct VideoScreen;
+struct PcmBuffer;
 
 // What the window does in a pass, under the screen lock, after the streams were decoded (steps 5 to 14 of a
 // pass). Until the window exists, tests stand in for it.
@@ -64,7 +65,11 @@ struct VideoScreen {
     std::map<std::u16string, ParamSet> ParamSets;
     lq_queue AudioQueue{};
     std::atomic<uint8_t> AudioStopped{1};
-    std::atomic<int32_t> Volume{128};
+    std::atomic<int32_t> Volume{128};  // before the first report: full level
+    // The part of a PCM buffer that did not fit the device's buffer; the mixing callback's alone, and under
+    // SDL's audio lock elsewhere.
+    PcmBuffer* AudioRest = nullptr;
+    size_t AudioRestOffset = 0;
 
     std::u16string KeyText;              // under hMutex
     std::atomic<size_t> ChannelCount{0};  // Channels.size(), for the admission test without the lock
@@ -100,6 +105,9 @@ void VideoScreenInit(VideoScreen& screen, const std::string& name, const unsigne
                      AllowCallback on_allow, NameCallback on_name);
 void VideoScreenDropAll(VideoScreen& screen);
 void VideoScreenStop(VideoScreen& screen);
+// The last step of the render thread's end: clears the screen pointer, leaves the thread's handle for its join
+// and frees the screen.
+void ForgetScreen(VideoScreen* screen);
 
 // The servers the screen starts; tests name a fake. Null gives the live receiver.
 void SetBackendFactoryForTest(BackendFactory factory);

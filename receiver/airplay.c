@@ -181,29 +181,15 @@ static void handle_play(airplay_connection_t* conn, http_request_t* request) {
 
 static void handle_pair_verify(airplay_connection_t* conn, http_request_t* request, http_response_t* response,
                                char** data, int* length) {
-    if (conn->pair_verify == NULL) {
-        conn->pair_verify = pairing_new();
-        if (conn->pair_verify == NULL) {
-            http_response_set_disconnect(response, 1);
-            return;
-        }
-    }
     unsigned char ed_public[32];
     unsigned char ed_private[64];
     dnssd_get_process_keys(ed_public, ed_private);
-    int body_length = 0;
-    const char* body = http_request_get_data(request, &body_length);
-    unsigned char reply[PAIRING_VERIFY_REPLY];
-    const pairing_result_t result = pairing_handle_verify(conn->pair_verify, ed_public, ed_private,
-                                                          (const unsigned char*)body, body_length, reply);
+    int disconnect = 0;
+    const pairing_result_t result = pairing_answer_verify(&conn->pair_verify, ed_public, ed_private, request, response,
+                                                          data, length, &disconnect);
     memset(ed_private, 0, sizeof ed_private);
-    http_response_add_header(response, "Content-Type", "application/octet-stream");
-    if (result == PAIRING_STEP1_REPLY) {
-        *data = utils_memdup(reply, sizeof reply);
-        *length = *data != NULL ? (int)sizeof reply : 0;
-    } else if (result == PAIRING_FAILED) {
-        http_response_add_header(response, "Connection", "close");
-        http_response_set_disconnect(response, 1);
+    http_response_set_disconnect(response, disconnect);
+    if (result == PAIRING_FAILED) {
         receiver_log(conn->server->logger, LOGGER_WARNING, "Pair-verify failed; closing the connection");
     }
 }
@@ -263,12 +249,7 @@ static void conn_request(void* opaque, http_request_t* request, http_response_t*
 }
 
 airplay_server_t* airplay_server_new(int max_clients, const ReceiverCallbacks* callbacks, const char* pemkey) {
-    if (netutils_init() < 0) {
-        return NULL;
-    }
-    if (callbacks == NULL || callbacks->audio_init == NULL || callbacks->audio_process == NULL ||
-        callbacks->audio_stop == NULL) {
-        netutils_cleanup();
+    if (!receiver_callbacks_usable(callbacks) || netutils_init() < 0) {
         return NULL;
     }
     airplay_server_t* airplay = calloc(1, sizeof(airplay_server_t));

@@ -1,5 +1,7 @@
 #include "receiver/pairing.h"
 
+#include "receiver/utils.h"
+
 #include <stdlib.h>
 #include <string.h>
 
@@ -104,4 +106,30 @@ pairing_result_t pairing_handle_verify(pair_verify_t* pairing, const unsigned ch
     }
     wipe(pairing, sizeof *pairing);
     return PAIRING_FAILED;
+}
+
+pairing_result_t pairing_answer_verify(pair_verify_t** pairing, const unsigned char ed_public[32],
+                                       const unsigned char ed_private[64], http_request_t* request,
+                                       http_response_t* response, char** body, int* body_length, int* disconnect) {
+    if (*pairing == NULL) {
+        *pairing = pairing_new();
+        if (*pairing == NULL) {
+            *disconnect = 1;
+            return PAIRING_FAILED;
+        }
+    }
+    int length = 0;
+    const char* data = http_request_get_data(request, &length);
+    unsigned char reply[PAIRING_VERIFY_REPLY];
+    const pairing_result_t result =
+        pairing_handle_verify(*pairing, ed_public, ed_private, (const unsigned char*)data, length, reply);
+    http_response_add_header(response, "Content-Type", "application/octet-stream");
+    if (result == PAIRING_STEP1_REPLY) {
+        *body = utils_memdup(reply, sizeof reply);
+        *body_length = *body != NULL ? (int)sizeof reply : 0;
+    } else if (result == PAIRING_FAILED) {
+        http_response_add_header(response, "Connection", "close");
+        *disconnect = 1;
+    }
+    return result;
 }

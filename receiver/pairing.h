@@ -4,6 +4,8 @@
  * exchange, so senders pairing at once cannot break each other. */
 
 #include "platform/crypto/Crypto.h"
+#include "receiver/http_request.h"
+#include "receiver/http_response.h"
 #include "receiver/receiver.h"
 
 #ifdef __cplusplus
@@ -49,6 +51,12 @@ typedef enum {
 pairing_result_t pairing_handle_verify(pair_verify_t* pairing, const unsigned char ed_public[32],
                                        const unsigned char ed_private[64], const unsigned char* body, int length,
                                        unsigned char reply[PAIRING_VERIFY_REPLY]);
+
+/* A pair-verify request answered on a connection's own exchange (made on first use): "Content-Type", the
+ * 96-byte body of step 1 (*body is malloc'd), or "Connection: close" and *disconnect for a failed step 2. */
+pairing_result_t pairing_answer_verify(pair_verify_t** pairing, const unsigned char ed_public[32],
+                                       const unsigned char ed_private[64], http_request_t* request,
+                                       http_response_t* response, char** body, int* body_length, int* disconnect);
 
 #ifdef __cplusplus
 }

@@ -13,6 +13,7 @@
 
 #include "FakeBackend.h"
 #include "H264Clip.h"
+#include "WaitFor.h"
 #include "receiver/AddressText.h"
 #include "receiver/CloseClock.h"
 #include "receiver/MirrorWindow.h"
@@ -233,10 +234,7 @@ TEST_F(MirrorWindowTest, TheCloseButtonDropsEverySenderAndRefusesFor3000Ms) {
     e.button.x = 640 - 30;
     e.button.y = 10;
     SDL_PushEvent(&e);
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (LastCloseTime() != fake_now && std::chrono::steady_clock::now() < end) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    receiver_test::WaitFor([] { return LastCloseTime() == fake_now; });
     ASSERT_EQ(LastCloseTime(), fake_now.load());
     EXPECT_EQ(FakeServers::Get().drops, 1);
     EXPECT_EQ(CurrentScreen()->ChannelCount, 0u);
@@ -271,21 +269,14 @@ TEST_F(MirrorWindowTest, WithoutItsPicturesTheCloseAreaStillWorks) {
     e.button.x = 640 - 59;
     e.button.y = 29;
     SDL_PushEvent(&e);
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (FakeServers::Get().drops == 0 && std::chrono::steady_clock::now() < end) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    receiver_test::WaitFor([] { return FakeServers::Get().drops > 0; });
     EXPECT_EQ(FakeServers::Get().drops, 1);
 }
 
 TEST_F(MirrorWindowTest, AFontThatCannotBeOpenedEndsTheReceiverAndASecondStartWorks) {
     ASSERT_EQ(chdir(home_.c_str()), 0);
     Start();
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (CurrentScreen() && std::chrono::steady_clock::now() < end) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    EXPECT_EQ(CurrentScreen(), nullptr);
+    EXPECT_TRUE(receiver_test::WaitFor([] { return CurrentScreen() == nullptr; }));
     EXPECT_EQ(FakeServers::Get().stops, 1);
     ASSERT_EQ(chdir(streamfront::GetExeDir().c_str()), 0);
     Start();

@@ -11,6 +11,7 @@
 
 #include "FakeBackend.h"
 #include "H264Clip.h"
+#include "WaitFor.h"
 #include "receiver/AddressText.h"
 #include "receiver/CloseClock.h"
 #include "receiver/VideoScreen.h"
@@ -41,18 +42,6 @@ struct Sender {
     }
     std::u16string Text() const { return AddressText(&conn); }
 };
-
-template <typename Pred>
-bool WaitUntil(Pred pred, std::chrono::milliseconds limit = std::chrono::milliseconds(10000)) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!pred()) {
-        if (std::chrono::steady_clock::now() > end) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
 
 const unsigned char kMac[6] = {1, 2, 3, 4, 5, 6};
 
@@ -275,7 +264,7 @@ TEST_F(VideoScreenTest, PlainAndEncryptedSendersDecodeTheirPictures) {
         Callbacks().mirror_video_data(&secret.conn, encrypted[i].data(), static_cast<int>(encrypted[i].size()), 0, 0,
                                       0);
     }
-    ASSERT_TRUE(WaitUntil([&] {
+    ASSERT_TRUE(receiver_test::WaitFor([&] {
         return PictureCount(u"127.0.0.2") >= reference.size() && PictureCount(u"127.0.0.3") >= reference.size();
     }));
     EXPECT_EQ(Pictures(u"127.0.0.2"), reference);
