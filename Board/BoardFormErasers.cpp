@@ -1,6 +1,7 @@
 // The board's erasers: the rectangle eraser's square that wipes where it passes, the lasso (its path is
 // the pointer road's; its wipe is the replay at release), undo and clean page. Erases are operations of
 // the page like strokes, so a replay or an undo treats them alike.
+#include <QMessageBox>
 #include <QPainter>
 
 #include "Board/BoardErrors.h"
@@ -8,7 +9,6 @@
 #include "Board/EraserGeometry.h"
 #include "Board/PageList.h"
 #include "Board/RenderOperation.h"
-#include "Common/NvDialog.h"
 
 namespace board {
 
@@ -94,9 +94,8 @@ void TBoardForm::EraserCleanImgClick() {
     const QString question = QString::fromUtf8(kCleanQuestion);
     const bool confirmed =
         clean_question_ ? clean_question_(question)
-                        : common::NvShowDialog(this, question, common::kDialogTypeConfirm,
-                                               common::MsgDlgButtons({common::mbYes, common::mbNo}),
-                                               common::mbYes) == common::MsgDlgButtonResult(common::mbYes);
+                        : QMessageBox::warning(this, QString(), question, QMessageBox::Yes | QMessageBox::No,
+                                               QMessageBox::Yes) == QMessageBox::Yes;
     if (!confirmed) {
         return;
     }

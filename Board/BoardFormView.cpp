@@ -9,6 +9,7 @@
 #include "Board/BoardResources.h"
 #include "Board/EraserGeometry.h"
 #include "Board/PageList.h"
+#include "Board/RenderOperation.h"
 #include "Board/Viewport.h"
 
 namespace board {
@@ -121,13 +122,22 @@ void TBoardForm::TouchDown(TPage* page, const std::vector<QPointF>& touches) {
         return;
     }
     if (GestureState == 1 && page != nullptr) {
-        TOperation* stroke = FindOpenStroke(true);
-        if (stroke != nullptr && LastTouchTime - stroke->Stamp <= kGestureStartMs) {
-            // The stroke was only the first finger of a gesture: it goes, and is released with the page's
-            // ownership of it.
+        const TOperation* last = page->LastOperation();
+        if (last != nullptr && LastTouchTime - last->Stamp <= kGestureStartMs) {
+            // The page's last operation was only the first finger of a gesture: it goes whatever its kind,
+            // released with the page's ownership of it, and nothing of it is finished.
+            const bool wiped_ink = last->Kind == kRectErase;
+            if (open_stroke_ && open_stroke_->operation == last) {
+                ForgetOpenStroke();
+            }
             page->Operations.pop_back();
-            ForgetOpenStroke();
             page->RecomputeExtent();
+            if (wiped_ink) {
+                // The square it already wiped comes back.
+                EraseRect.reset();
+                ReplayPage(*page, BkgBitmap, InkBitmap);
+                RefreshNavigator();
+            }
         } else {
             // Too late to be part of the gesture: the stroke ends as it is.
             FinishOpenStroke();

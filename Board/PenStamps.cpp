@@ -11,17 +11,29 @@ namespace board {
 
 namespace {
 
-// A stamp over the layer, clipped to it.
-void BlendStamp(QImage& target, const QImage& stamp, int left, int top) {
+// The layer's pixels as one stamp line writes them: looked up once, not per stamp.
+struct LayerPixels {
+    uchar* bits;
+    qsizetype bytes_per_line;
+    int width;
+    int height;
+};
+
+// A stamp over the layer, clipped to it and to the rows.
+void BlendStamp(const LayerPixels& target, const QImage& stamp, int left, int top, InkRows rows) {
+    const int y_begin = std::max({0, top, rows.top});
+    const int y_end = std::min({target.height, top + stamp.height(), rows.bottom});
+    if (y_begin >= y_end) {
+        return;
+    }
     const int x_begin = std::max(0, left);
-    const int y_begin = std::max(0, top);
-    const int x_end = std::min(target.width(), left + stamp.width());
-    const int y_end = std::min(target.height(), top + stamp.height());
-    uchar* const bits = target.bits();
-    const qsizetype bytes_per_line = target.bytesPerLine();
+    const int x_end = std::min(target.width, left + stamp.width());
+    const uchar* const stamp_bits = stamp.constBits();
+    const qsizetype stamp_bytes_per_line = stamp.bytesPerLine();
     for (int y = y_begin; y < y_end; ++y) {
-        const auto* source = reinterpret_cast<const QRgb*>(stamp.constScanLine(y - top)) + (x_begin - left);
-        auto* destination = reinterpret_cast<QRgb*>(bits + y * bytes_per_line) + x_begin;
+        const auto* source =
+            reinterpret_cast<const QRgb*>(stamp_bits + (y - top) * stamp_bytes_per_line) + (x_begin - left);
+        auto* destination = reinterpret_cast<QRgb*>(target.bits + y * target.bytes_per_line) + x_begin;
         for (int x = x_begin; x < x_end; ++x) {
             BlendOver(*destination++, *source++);
         }
@@ -30,12 +42,9 @@ void BlendStamp(QImage& target, const QImage& stamp, int left, int top) {
 
 }  // namespace
 
-void SetPenColor(int colorIndex) {
-    const int index = ValidColorIndex(colorIndex);
-    if (index == TintIndex) {
-        return;
-    }
-    const QRgb mask = PenColors[static_cast<size_t>(index)];
+StampSet TintStamps(int colorIndex) {
+    const QRgb mask = PenColors[static_cast<size_t>(ValidColorIndex(colorIndex))];
+    StampSet stamps;
     for (int i = 0; i < kStampCount; ++i) {
         QImage tinted = DotBmps[static_cast<size_t>(i)].convertToFormat(QImage::Format_ARGB32);
         for (int y = 0; y < tinted.height(); ++y) {
@@ -46,8 +55,17 @@ void SetPenColor(int colorIndex) {
         }
         // Kept premultiplied, the form the layers blend; the tinted channels are 0 or 255, so every
         // visible pixel keeps its ANDed value exactly.
-        TintedDotBmps[static_cast<size_t>(i)] = tinted.convertToFormat(kLayerFormat);
+        stamps[static_cast<size_t>(i)] = tinted.convertToFormat(kLayerFormat);
     }
+    return stamps;
+}
+
+void SetPenColor(int colorIndex) {
+    const int index = ValidColorIndex(colorIndex);
+    if (index == TintIndex) {
+        return;
+    }
+    TintedDotBmps = TintStamps(index);
     TintIndex = index;
 }
 
@@ -84,15 +102,21 @@ std::vector<QPoint> StampLinePositions(const TOperationPoint& p1, const TOperati
 }
 
 void DrawStampLine(QImage& target, const TOperationPoint& p1, const TOperationPoint& p2, int size) {
-    const QImage& stamp = TintedDotBmps[static_cast<size_t>(std::clamp(size, 1, kStampCount) - 1)];
+    DrawStampLine(target, TintedDotBmps, p1, p2, size, InkRows{});
+}
+
+void DrawStampLine(QImage& target, const StampSet& stamps, const TOperationPoint& p1, const TOperationPoint& p2,
+                   int size, InkRows rows) {
+    const QImage& stamp = stamps[static_cast<size_t>(std::clamp(size, 1, kStampCount) - 1)];
     if (stamp.isNull() || target.isNull()) {
         return;
     }
     EnsureLayerFormat(target);
     const int half_width = stamp.width() / 2;
     const int half_height = stamp.height() / 2;
+    const LayerPixels pixels{target.bits(), target.bytesPerLine(), target.width(), target.height()};
     for (const QPoint& position : StampLinePositions(p1, p2, common::CurrentHostBuild())) {
-        BlendStamp(target, stamp, position.x() - half_width, position.y() - half_height);
+        BlendStamp(pixels, stamp, position.x() - half_width, position.y() - half_height, rows);
     }
 }
 

@@ -38,7 +38,8 @@ inline void BlendOver(QRgb& destination, QRgb source) {
     if (source_alpha == 0) {
         return;
     }
-    if (source_alpha == 255) {
+    // Over an opaque source or a transparent destination the source comes out unchanged.
+    if (source_alpha == 255 || destination == 0) {
         destination = source;
         return;
     }

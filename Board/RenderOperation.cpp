@@ -4,7 +4,13 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "Board/BoardResources.h"
@@ -54,14 +60,14 @@ void FillLasso(QPainter& painter, const QImage& background, const TOperationSegm
     painter.fillPath(path, background.isNull() ? QBrush(Qt::transparent) : QBrush(background));
 }
 
-void DrawHardPen(QImage& ink, const TOperation& op, const TOperationSegment& segment) {
+void DrawHardPen(QImage& ink, const TOperation& op, const TOperationSegment& segment, InkRows rows) {
     std::vector<QPoint> points;
     points.reserve(segment.Points.size());
     for (const TOperationPoint& point : segment.Points) {
         points.emplace_back(point.X, point.Y);
     }
     const QPen& brush = ColorBrushes[static_cast<size_t>(ValidColorIndex(op.Color))];
-    DrawRoundPolyline(ink, points, op.Thickness, brush.color().rgba());
+    DrawRoundPolyline(ink, points, op.Thickness, brush.color().rgba(), rows);
 }
 
 // The width the pen aims at for one step: thicker when slower than the stroke's average, thinner when
@@ -78,8 +84,8 @@ int SoftPenTarget(double length, int32_t duration_ms, double step_distance, uint
 }
 
 // One run of a soft-pen stroke; width carries the running stamp size from run to run.
-void DrawSoftPenSegment(QImage& ink, const TOperation& op, const TOperationSegment& segment,
-                        bool is_last_segment, int& width) {
+void DrawSoftPenSegment(QImage& ink, const StampSet& stamps, InkRows rows, const TOperation& op,
+                        const TOperationSegment& segment, bool is_last_segment, int& width) {
     const std::vector<TOperationPoint>& P = segment.Points;
     const size_t n = P.size();
     if (n < 2) {
@@ -115,7 +121,7 @@ void DrawSoftPenSegment(QImage& ink, const TOperation& op, const TOperationSegme
             // Rising strokes thin out toward their end. Rising implies an upward run, so length > 0.
             const double to_end = Distance(prev, P[n - 1]);
             const int size = length > 0 ? std::max(1, TruncateToInt(next_width * to_end / length)) : 1;
-            DrawStampLine(ink, prev, cur, size);
+            DrawStampLine(ink, stamps, prev, cur, size, rows);
             width = next_width;
         } else {
             const int capped = std::min(next_width, 2 * thickness);
@@ -124,16 +130,119 @@ void DrawSoftPenSegment(QImage& ink, const TOperation& op, const TOperationSegme
             if (tapers_at_end && last_third > to_end) {
                 const int size =
                     std::max(1, TruncateToInt(static_cast<double>(capped) * to_end / last_third));
-                DrawStampLine(ink, prev, cur, size);
+                DrawStampLine(ink, stamps, prev, cur, size, rows);
                 width = size;
             } else {
-                DrawStampLine(ink, prev, cur, capped);
+                DrawStampLine(ink, stamps, prev, cur, capped, rows);
                 width = capped;
             }
         }
         prev = cur;
     }
 }
+
+// A painter on the layer that writes only the given rows; an unbounded range sets no clip at all.
+void ClipToRows(QPainter& painter, const QImage& ink, InkRows rows) {
+    if (rows.top > 0 || rows.bottom < ink.height()) {
+        painter.setClipRect(QRect(0, rows.top, ink.width(), rows.bottom - rows.top));
+    }
+}
+
+// One operation into the given rows of ink, which is already in the layer form; soft pens stamp `stamps`,
+// tinted for the operation's colour.
+void RenderRows(const QImage& background, QImage& ink, const TOperation& op, const StampSet& stamps,
+                InkRows rows) {
+    switch (op.Kind) {
+        case kRectErase: {
+            QPainter painter(&ink);
+            ClipToRows(painter, ink, rows);
+            for (const TOperationSegment& segment : op.Segments) {
+                ClearRectangles(painter, segment);
+            }
+            break;
+        }
+        case kLassoErase: {
+            QPainter painter(&ink);
+            ClipToRows(painter, ink, rows);
+            for (const TOperationSegment& segment : op.Segments) {
+                FillLasso(painter, background, segment);
+            }
+            break;
+        }
+        case kSoftPen: {
+            // The running width carries from one segment into the next.
+            int width = op.Thickness;
+            for (size_t s = 0; s < op.Segments.size(); ++s) {
+                DrawSoftPenSegment(ink, stamps, rows, op, op.Segments[s], s + 1 == op.Segments.size(), width);
+            }
+            break;
+        }
+        case kHardPen:
+            for (const TOperationSegment& segment : op.Segments) {
+                DrawHardPen(ink, op, segment, rows);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+// The tinted stamps of every colour the page's soft pens use, made before any band starts.
+std::array<std::optional<StampSet>, kPenColorCount> PageStamps(const TPage& page) {
+    std::array<std::optional<StampSet>, kPenColorCount> stamps;
+    for (const auto& operation : page.Operations) {
+        if (operation->Kind == kSoftPen) {
+            std::optional<StampSet>& entry = stamps[static_cast<size_t>(ValidColorIndex(operation->Color))];
+            if (!entry) {
+                entry = TintStamps(operation->Color);
+            }
+        }
+    }
+    return stamps;
+}
+
+// The rows an operation can write, so a band skips what cannot reach it; a lasso's curve may swing past its
+// knots, so it reaches every band.
+InkRows OperationRows(const TOperation& op) {
+    if (op.Kind != kRectErase && op.Kind != kSoftPen && op.Kind != kHardPen) {
+        return InkRows{};
+    }
+    std::int64_t top = std::numeric_limits<std::int64_t>::max();
+    std::int64_t bottom = std::numeric_limits<std::int64_t>::min();
+    for (const TOperationSegment& segment : op.Segments) {
+        for (const TOperationPoint& point : segment.Points) {
+            if (op.Kind == kRectErase) {
+                const QRect erased = ErasedRect(point);
+                top = std::min<std::int64_t>(top, erased.top());
+                bottom = std::max<std::int64_t>(bottom, std::int64_t{erased.bottom()} + 1);
+            } else {
+                top = std::min<std::int64_t>(top, point.Y);
+                bottom = std::max<std::int64_t>(bottom, std::int64_t{point.Y} + 1);
+            }
+        }
+    }
+    if (top > bottom) {
+        return InkRows{0, 0};
+    }
+    // A stamp is centred on its point, a hard pen's edge reaches half its width and a pixel beyond.
+    std::int64_t margin = 1;
+    if (op.Kind == kSoftPen) {
+        for (const QImage& stamp : DotBmps) {
+            margin = std::max<std::int64_t>(margin, stamp.height() + 1);
+        }
+    } else if (op.Kind == kHardPen) {
+        margin = std::int64_t{std::max(op.Thickness, 0)} / 2 + 2;
+    }
+    const auto clamp = [](std::int64_t row) {
+        return static_cast<int>(std::clamp<std::int64_t>(row, 0, std::numeric_limits<int>::max()));
+    };
+    return InkRows{clamp(top - margin), clamp(bottom + margin)};
+}
+
+// Fewer rows per band than this, or fewer operations on the page, and threads cost more than they save.
+constexpr int kMinBandRows = 32;
+constexpr size_t kMinBandedOperations = 16;
+constexpr int kMaxBands = 8;
 
 }  // namespace
 
@@ -142,45 +251,80 @@ void RenderOperation(const QImage& background, QImage& ink, const TOperation& op
         return;
     }
     EnsureLayerFormat(ink);
-    switch (op.Kind) {
-        case kRectErase: {
-            QPainter painter(&ink);
-            for (const TOperationSegment& segment : op.Segments) {
-                ClearRectangles(painter, segment);
+    if (op.Kind == kSoftPen) {
+        SetPenColor(op.Color);
+    }
+    RenderRows(background, ink, op, TintedDotBmps, InkRows{});
+}
+
+void ReplayPageInBands(const TPage& page, const QImage& background, QImage& ink, int bands) {
+    ink.fill(Qt::transparent);
+    if (ink.isNull()) {
+        return;
+    }
+    EnsureLayerFormat(ink);
+    bands = std::clamp(bands, 1, ink.height());
+    if (bands == 1) {
+        for (const auto& operation : page.Operations) {
+            RenderOperation(background, ink, *operation);
+        }
+        return;
+    }
+    const auto stamps = PageStamps(page);
+    std::vector<InkRows> reach;
+    reach.reserve(page.Operations.size());
+    for (const auto& operation : page.Operations) {
+        reach.push_back(OperationRows(*operation));
+    }
+    // Taken once here: bits() on the shared layer from several threads would race on its detach count.
+    uchar* const pixels = ink.bits();
+    const int width = ink.width();
+    const int height = ink.height();
+    const qsizetype bytes_per_line = ink.bytesPerLine();
+    const auto replay_band = [&](int band) {
+        // A view of its own over the shared pixels: painters on one image may not run side by side.
+        QImage view(pixels, width, height, bytes_per_line, kLayerFormat);
+        const InkRows rows{height * band / bands, height * (band + 1) / bands};
+        for (size_t i = 0; i < page.Operations.size(); ++i) {
+            if (reach[i].bottom <= rows.top || reach[i].top >= rows.bottom) {
+                continue;
             }
+            const TOperation& operation = *page.Operations[i];
+            const std::optional<StampSet>& tinted = stamps[static_cast<size_t>(ValidColorIndex(operation.Color))];
+            RenderRows(background, view, operation, tinted ? *tinted : TintedDotBmps, rows);
+        }
+    };
+    {
+        std::vector<std::jthread> helpers;
+        helpers.reserve(static_cast<size_t>(bands - 1));
+        for (int band = 1; band < bands; ++band) {
+            try {
+                helpers.emplace_back(replay_band, band);
+            } catch (const std::system_error&) {
+                replay_band(band);  // no thread to spare: this band on the calling thread
+            }
+        }
+        replay_band(0);
+    }
+    // As after a replay on one thread: the shared stamps carry the last soft pen's colour.
+    for (auto it = page.Operations.rbegin(); it != page.Operations.rend(); ++it) {
+        if ((*it)->Kind == kSoftPen) {
+            SetPenColor((*it)->Color);
             break;
         }
-        case kLassoErase: {
-            QPainter painter(&ink);
-            for (const TOperationSegment& segment : op.Segments) {
-                FillLasso(painter, background, segment);
-            }
-            break;
-        }
-        case kSoftPen: {
-            SetPenColor(op.Color);
-            // The running width carries from one segment into the next.
-            int width = op.Thickness;
-            for (size_t s = 0; s < op.Segments.size(); ++s) {
-                DrawSoftPenSegment(ink, op, op.Segments[s], s + 1 == op.Segments.size(), width);
-            }
-            break;
-        }
-        case kHardPen:
-            for (const TOperationSegment& segment : op.Segments) {
-                DrawHardPen(ink, op, segment);
-            }
-            break;
-        default:
-            break;
     }
 }
 
-void ReplayPage(const TPage& page, const QImage& background, QImage& ink) {
-    ink.fill(Qt::transparent);
-    for (const auto& operation : page.Operations) {
-        RenderOperation(background, ink, *operation);
+int ReplayBands(const TPage& page, const QImage& ink) {
+    if (page.Operations.size() < kMinBandedOperations) {
+        return 1;
     }
+    const int cores = static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
+    return std::clamp(ink.height() / kMinBandRows, 1, std::min(cores, kMaxBands));
+}
+
+void ReplayPage(const TPage& page, const QImage& background, QImage& ink) {
+    ReplayPageInBands(page, background, ink, ReplayBands(page, ink));
 }
 
 }  // namespace board

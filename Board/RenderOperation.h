@@ -12,7 +12,15 @@ namespace board {
 // layer becomes a copy of it.
 void RenderOperation(const QImage& background, QImage& ink, const TOperation& op);
 
-// Clears ink to transparent and replays every operation of the page in order.
+// Clears ink to transparent and replays every operation of the page in order. A busy page is replayed in
+// horizontal bands side by side, each band on a thread of its own writing only its rows; the layer comes
+// out the same byte for byte as on one thread.
 void ReplayPage(const TPage& page, const QImage& background, QImage& ink);
+
+// The same in the given number of bands (1: every operation on the calling thread, one after another).
+void ReplayPageInBands(const TPage& page, const QImage& background, QImage& ink, int bands);
+// The bands ReplayPage uses: one for a page of few operations or a small layer, else one per core up to 8,
+// each of at least 32 rows.
+int ReplayBands(const TPage& page, const QImage& ink);
 
 }  // namespace board

@@ -71,7 +71,8 @@ struct Piece {
 
 }  // namespace
 
-void DrawRoundPolyline(QImage& target, const std::vector<QPoint>& points, int width, QRgb color) {
+void DrawRoundPolyline(QImage& target, const std::vector<QPoint>& points, int width, QRgb color,
+                       InkRows rows) {
     if (points.size() < 2 || width <= 0 || target.isNull()) {
         return;
     }
@@ -93,15 +94,14 @@ void DrawRoundPolyline(QImage& target, const std::vector<QPoint>& points, int wi
     for (size_t i = 1; i < points.size(); ++i) {
         pieces.emplace_back(points[i - 1], points[i]);
     }
-    const auto infinitely_far = std::numeric_limits<double>::infinity();
     for (size_t i = 0; i < pieces.size(); ++i) {
         const Piece& piece = pieces[i];
         const Piece* previous = i > 0 ? &pieces[i - 1] : nullptr;
         const Piece* next = i + 1 < pieces.size() ? &pieces[i + 1] : nullptr;
         const double top = std::min(piece.ay, piece.ay + piece.dy) - reach;
         const double bottom = std::max(piece.ay, piece.ay + piece.dy) + reach;
-        const int y_begin = std::max(0, static_cast<int>(std::floor(top)));
-        const int y_end = std::min(target.height(), static_cast<int>(std::ceil(bottom)));
+        const int y_begin = std::max({0, rows.top, static_cast<int>(std::floor(top))});
+        const int y_end = std::min({target.height(), rows.bottom, static_cast<int>(std::ceil(bottom))});
         for (int y = y_begin; y < y_end; ++y) {
             const double centre_y = y + 0.5;
             double reach_low = 0;
@@ -136,11 +136,10 @@ void DrawRoundPolyline(QImage& target, const std::vector<QPoint>& points, int wi
                 }
                 // An edge pixel is painted once, by the nearest of three neighbouring pieces (ties go to
                 // the earlier piece), so a corner is the union of its pieces without a seam.
-                const double before =
-                    previous != nullptr ? previous->DistanceSquared(centre_x, centre_y) : infinitely_far;
-                const double after =
-                    next != nullptr ? next->DistanceSquared(centre_x, centre_y) : infinitely_far;
-                if (before <= own || after < own) {
+                if (previous != nullptr && previous->DistanceSquared(centre_x, centre_y) <= own) {
+                    return;
+                }
+                if (next != nullptr && next->DistanceSquared(centre_x, centre_y) < own) {
                     return;
                 }
                 const double coverage = std::min(1.0, reach - std::sqrt(own));

@@ -7,11 +7,15 @@
 
 #include <vector>
 
+#include "Board/InkRows.h"
+
 namespace board {
 
 // Draws the pieces points[i - 1] -> points[i] of the given width in an opaque or translucent colour,
 // anti-aliased by pixel coverage. Where two neighbouring pieces overlap a pixel takes the coverage of the
 // nearer one, so corners show no seams. Fewer than two points draw nothing.
-void DrawRoundPolyline(QImage& target, const std::vector<QPoint>& points, int width, QRgb color);
+// Only the given rows are written.
+void DrawRoundPolyline(QImage& target, const std::vector<QPoint>& points, int width, QRgb color,
+                       InkRows rows = {});
 
 }  // namespace board

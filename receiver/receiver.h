@@ -3,6 +3,7 @@
 /* The mirroring receiver as the player drives it: the callbacks record, the two connection records and the
  * servers' functions. Every slot is called from a receiver thread, never the owner's. */
 
+#include <stddef.h>
 #include <stdint.h>
 
 #include "receiver/logger.h"
@@ -102,6 +103,12 @@ static_assert(sizeof(ReceiverCallbacks) == 27 * sizeof(void*), "27 pointer-sized
 #else
 _Static_assert(sizeof(ReceiverCallbacks) == 27 * sizeof(void*), "27 pointer-sized slots");
 #endif
+
+/* Both servers need slots 4, 5 and 6. */
+static inline int receiver_callbacks_usable(const ReceiverCallbacks* callbacks) {
+    return callbacks != NULL && callbacks->audio_init != NULL && callbacks->audio_process != NULL &&
+           callbacks->audio_stop != NULL;
+}
 
 /* Mirror-frame units and interleaved packets, as mirror_video_data's kind gives them. */
 #define RECEIVER_VIDEO_MIRROR_FRAME 0

@@ -73,3 +73,19 @@ void receiver_plist_unbind(void) {
         memset(&binding, 0, sizeof binding);
     }
 }
+
+char* receiver_plist_xml_to_bin(const char* xml, uint32_t* length) {
+    *length = 0;
+    if (!bound || xml == NULL) {
+        return NULL;
+    }
+    plist_t root = NULL;
+    binding.plist_from_xml(xml, (uint32_t)strlen(xml), &root);
+    if (root == NULL) {
+        return NULL;
+    }
+    char* bin = NULL;
+    binding.plist_to_bin(root, &bin, length);
+    binding.plist_free(root);
+    return bin;
+}

@@ -47,6 +47,9 @@ int receiver_plist_init(void);
 /* The bound entry points, null before a successful receiver_plist_init. */
 const receiver_plist_binding* receiver_plist(void);
 
+/* The binary form of a text property list (malloc'd, *length set), or null when unbound or unparsable. */
+char* receiver_plist_xml_to_bin(const char* xml, uint32_t* length);
+
 /* Test seam: the library file to load (null restores libplist-2.0.so.3), and unbinding. */
 void receiver_plist_set_library_file(const char* file);
 void receiver_plist_unbind(void);

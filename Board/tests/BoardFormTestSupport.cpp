@@ -1,8 +1,10 @@
 #include "BoardFormTestSupport.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPointingDevice>
 #include <QTabletEvent>
@@ -178,6 +180,25 @@ void WhenMessageShown(std::function<void(const QString& text)> act) {
         poll->deleteLater();
         act(dialog->MsgLabel->text());
         dialog->reject();
+    });
+    poll->start();
+}
+
+void WhenMessageBoxShown(std::function<QMessageBox::StandardButton(const QMessageBox& box)> act) {
+    auto* poll = new QTimer(QCoreApplication::instance());
+    poll->setInterval(1);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, act = std::move(act)] {
+        auto* box = dynamic_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) {
+            return;
+        }
+        poll->stop();
+        poll->deleteLater();
+        if (QAbstractButton* answer = box->button(act(*box))) {
+            answer->click();
+        } else {
+            box->reject();
+        }
     });
     poll->start();
 }

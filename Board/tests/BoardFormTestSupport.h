@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QEventPoint>
 #include <QImage>
+#include <QMessageBox>
 #include <QPointF>
 #include <QWidget>
 
@@ -103,5 +104,7 @@ bool IsGreenBoard(QRgb pixel);
 
 // Runs act once a modal dialog runs, with the text of the message it shows, and closes the dialog.
 void WhenMessageShown(std::function<void(const QString& text)> act);
+// Runs act once a standard message box runs; the box is answered with the button act returns.
+void WhenMessageBoxShown(std::function<QMessageBox::StandardButton(const QMessageBox& box)> act);
 
 }  // namespace board::testing_support

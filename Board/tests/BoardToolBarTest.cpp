@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QEnterEvent>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include "Board/BoardImage.h"
@@ -11,8 +12,6 @@
 #include "Board/PageList.h"
 #include "BoardFormTestSupport.h"
 #include "BoardTestSupport.h"
-#include "Common/DisplayList.h"
-#include "platform/displays/FakeDisplays.h"
 
 namespace board::testing_support {
 namespace {
@@ -203,17 +202,30 @@ TEST_F(ToolBarTest, CleanPageAsksAndRemoves) {
     EXPECT_TRUE(asked.isEmpty());
 }
 
-TEST_F(ToolBarTest, CleanPageAsksInTheProgramsMessageBox) {
-    // The message box places itself on the primary display.
-    platform::displays::UseFakeMonitors({platform::displays::Monitor{
-        "TEACH1", true, {0, 0, kScreenWidth, kScreenHeight}, {0, 0, kScreenWidth, kScreenHeight}, 96}});
-    common::RefreshDisplays(nullptr);
-    Stroke();
-    QString shown;
-    WhenMessageShown([&](const QString& text) { shown = text; });
-    board->EraserCleanImgClick();  // the box is closed without Yes
-    EXPECT_EQ(shown, QStringLiteral("清屏将清除本页全部内容，且不能恢复！请确认是否继续？"));
-    EXPECT_EQ(Page().Operations.size(), 1u);
+TEST_F(ToolBarTest, CleanPageAsksInAWarningBoxWithYesAsTheDefault) {
+    for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
+        if (Page().Operations.empty()) {
+            Stroke();
+        }
+        QString text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QMessageBox::StandardButtons buttons;
+        QMessageBox::StandardButton default_button = QMessageBox::NoButton;
+        WhenMessageBoxShown([&](const QMessageBox& box) {
+            text = box.text();
+            icon = box.icon();
+            buttons = box.standardButtons();
+            default_button = box.standardButton(box.defaultButton());
+            return answer;
+        });
+        board->EraserCleanImgClick();
+        EXPECT_EQ(text, QStringLiteral("清屏将清除本页全部内容，且不能恢复！请确认是否继续？"));
+        EXPECT_EQ(icon, QMessageBox::Warning);
+        EXPECT_EQ(buttons, QMessageBox::Yes | QMessageBox::No);
+        EXPECT_EQ(default_button, QMessageBox::Yes);
+        EXPECT_EQ(Page().Operations.empty(), answer == QMessageBox::Yes) << "answered " << answer;
+        EXPECT_EQ(IsRed(Painted(board).pixel(200, 200)), answer == QMessageBox::No);
+    }
 }
 
 TEST_F(ToolBarTest, SaveWritesTheInkedPagesUpToTheShownOne) {

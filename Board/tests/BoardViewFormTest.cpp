@@ -135,6 +135,57 @@ TEST_F(ViewFormTest, SecondFingerSoonAfterAStrokeCancelsIt) {
     LiftAll({QPointF(200, 200), QPointF(300, 200)});
 }
 
+struct EraseCancelCase {
+    const char* name;
+    int tool;           // 1 rectangle eraser, 2 lasso
+    uint32_t gap_ms;    // from the first finger's operation to the second finger
+    bool removed;
+};
+
+class EraseCancelTest : public ViewFormTest, public testing::WithParamInterface<EraseCancelCase> {};
+
+TEST_P(EraseCancelTest, AnEraseBegunByTheFirstFingerGoesWhenTheSecondFollowsWithin99Ms) {
+    const EraseCancelCase& c = GetParam();
+    MouseStroke(board, {QPoint(50, 200), QPoint(400, 200)});
+    const size_t before = Page().Operations.size();
+    board->Tool = c.tool;
+    board->LastTouchTime = 0;
+    SendTouch(board, QEvent::TouchBegin, {{1, QEventPoint::Pressed, QPointF(200, 200)}});
+    ASSERT_EQ(Page().Operations.size(), before + 1);
+    TOperation& erase = *Page().Operations.back();
+    ASSERT_EQ(erase.Kind, c.tool == 1 ? kRectErase : kLassoErase);
+    if (c.tool == 1) {
+        ASSERT_EQ(qAlpha(board->InkBitmap.pixel(200, 200)), 0) << "the square wipes at once";
+    }
+    if (c.removed) {
+        erase.Stamp = timeGetTime() - c.gap_ms;  // as if the first finger had landed gap_ms ago
+    } else {
+        QTest::qWait(static_cast<int>(c.gap_ms));  // waiting longer than asked keeps the case true
+    }
+    SendTouch(
+        board, QEvent::TouchUpdate,
+        {{1, QEventPoint::Stationary, QPointF(200, 200)}, {2, QEventPoint::Pressed, QPointF(300, 200)}});
+    EXPECT_EQ(board->GestureState, 2);
+    LiftAll({QPointF(200, 200), QPointF(300, 200)});
+
+    ASSERT_EQ(Page().Operations.size(), c.removed ? before : before + 1);
+    if (c.removed) {
+        EXPECT_EQ(Page().Operations.back()->Kind, kHardPen);
+        EXPECT_GT(qAlpha(board->InkBitmap.pixel(200, 200)), 0) << "the wiped ink is back, nothing was finished";
+    } else {
+        EXPECT_EQ(Page().Operations.back()->Kind, erase.Kind);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EraseCancelTest,
+                         testing::Values(EraseCancelCase{"RectangleAt50", 1, 50, true},
+                                         EraseCancelCase{"RectangleAt150", 1, 150, false},
+                                         EraseCancelCase{"LassoAt50", 2, 50, true},
+                                         EraseCancelCase{"LassoAt150", 2, 150, false}),
+                         [](const testing::TestParamInfo<EraseCancelCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
 TEST_F(ViewFormTest, PalmErasesAroundTheFingers) {
     MouseStroke(board, {QPoint(50, 300), QPoint(400, 300)});
     ASSERT_GT(qAlpha(board->InkBitmap.pixel(200, 300)), 0);

@@ -2,7 +2,6 @@
 // disconnected once their output stalls or outgrows its bound, and stopping the server ends them all.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -12,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "ScratchFolder.h"
 #include "Screen/Team.pb.h"
 #include "TeamScreenClient.h"
 #include "TeamServerTestSupport.h"
@@ -26,24 +26,23 @@ constexpr std::size_t kPictureBytes = 8U * 1024U * 1024U;
 
 class TeamStalledPeerTest : public TeamServerTest {
   protected:
-    void TearDown() override {
-        TeamServerTest::TearDown();
-        std::filesystem::remove(picture_);
+    void SetUp() override {
+        TeamServerTest::SetUp();
+        // No status push of a login's follow-up may land among the ones a test counts.
+        options_.timing.login_follow_up_delay = std::chrono::hours(1);
     }
-
     // Pushes one picture of kPictureBytes to every online screen.
     void PushPicture() {
-        if (picture_.empty()) {
-            picture_ = std::filesystem::temp_directory_path() /
-                       ("stalled-peer-picture-" + std::to_string(::getpid()));
-            std::ofstream file(picture_, std::ios::binary);
+        const std::filesystem::path picture = scratch_ / "picture";
+        if (!std::filesystem::exists(picture)) {
+            std::ofstream file(picture, std::ios::binary);
             const std::string block(64 * 1024, 'p');
             for (std::size_t written = 0; written < kPictureBytes; written += block.size()) {
                 file << block;
             }
         }
         dm_->EmitToTeamAll(qor3::PUSH_TEAM_SCREEN, nullptr,
-                           std::make_unique<std::vector<std::filesystem::path>>(1, picture_));
+                           std::make_unique<std::vector<std::filesystem::path>>(1, picture));
     }
 
     // Status pushes alternating broadcast and each alone; returns the modes in the order sent.
@@ -58,6 +57,7 @@ class TeamStalledPeerTest : public TeamServerTest {
     }
 
     static bool IsPicture(const PushFrame& push) { return push.header.dataLen > 0; }
+    static bool IsStatus(const PushFrame& push) { return push.header.cmd == qor3::PUSH_TEAM_SCREEN_STATUS; }
 
     std::vector<std::unique_ptr<TeamScreenClient>> LogIn(std::int32_t first_num, int count) {
         std::vector<std::unique_ptr<TeamScreenClient>> screens;
@@ -68,7 +68,7 @@ class TeamStalledPeerTest : public TeamServerTest {
         return screens;
     }
 
-    std::filesystem::path picture_;
+    ScratchFolder scratch_{"stalled-peer"};
 };
 
 TEST_F(TeamStalledPeerTest, ScreensThatStopReadingHoldUpNeitherAHealthyScreenNorTheCaller) {
@@ -84,10 +84,13 @@ TEST_F(TeamStalledPeerTest, ScreensThatStopReadingHoldUpNeitherAHealthyScreenNor
     const std::optional<PushFrame> picture = healthy.NextPushWhere(IsPicture);
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->data.size(), kPictureBytes);
+    // Lists of late login follow-ups may come in between; the statuses come all, in order.
+    std::int32_t seq = picture->header.seq;
     for (std::size_t i = 0; i < modes.size(); ++i) {
-        const std::optional<PushFrame> push = healthy.NextPush();
+        const std::optional<PushFrame> push = healthy.NextPushWhere(IsStatus);
         ASSERT_TRUE(push) << "push " << i << " did not arrive";
-        ASSERT_EQ(push->header.seq, picture->header.seq + 1 + static_cast<std::int32_t>(i));
+        ASSERT_GT(push->header.seq, seq);
+        seq = push->header.seq;
         ASSERT_EQ(StatusOf(*push).mode(), modes[i]);
     }
     // Everything reached the healthy screen while the stalled ones were still connected: neither it nor the

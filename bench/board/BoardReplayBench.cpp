@@ -1,16 +1,20 @@
-// Replay speed of the board's ink: a full page replay (undo and page changes must feel instant, goal
-// under 100 ms) and one live stroke segment (ink must follow the pen within a 60 Hz frame, goal well
-// under 1 ms).
+// Replay speed of the board's ink: a full page replay on one thread and in bands (undo and page changes
+// must feel instant: one 60 Hz frame on 8 cores) and one live stroke segment (ink must follow the pen within
+// a 60 Hz frame, goal well under 1 ms).
 #include <benchmark/benchmark.h>
 
 #include <QDir>
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <time.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "BenchGoals.h"
 #include "Board/BoardResources.h"
@@ -110,19 +114,55 @@ std::unique_ptr<board::TPage> BusyPage() {
     return page;
 }
 
+double ProcessCpuMs() {
+    timespec now{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+double MedianReplayMs(const board::TPage& page, const QImage& background, QImage& ink, int bands) {
+    std::vector<double> runs;
+    for (int i = 0; i < 7; ++i) {
+        const auto started = std::chrono::steady_clock::now();
+        board::ReplayPageInBands(page, background, ink, bands);
+        runs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
+    }
+    std::sort(runs.begin(), runs.end());
+    return runs[runs.size() / 2];
+}
+
+// The page on one thread (Arg 1) and in 8 bands (Arg 8); the banded run also times the sequential replay
+// and reports the ratio. Goals: banded at most 0.2x sequential and under 16.7 ms on an idle 8-core machine.
 void BM_FullPageReplay(benchmark::State& state) {
     LoadResourcesOnce();
+    const auto bands = static_cast<int>(state.range(0));
     const std::unique_ptr<board::TPage> page = BusyPage();
     const QImage background = board::BuildDisplayBackground(*page, QSize(kCanvasWidth, kCanvasHeight));
     QImage ink(kCanvasWidth, kCanvasHeight, QImage::Format_ARGB32_Premultiplied);
+    const double cpu_before = ProcessCpuMs();
     const double mean_ms = MeanMs(state, [&] {
-        board::ReplayPage(*page, background, ink);
+        board::ReplayPageInBands(*page, background, ink, bands);
         benchmark::DoNotOptimize(ink.constBits());
     });
-    bench::NoteGoal("full page replay", mean_ms, 100, "ms");
+    // The work of every thread together: on a machine with cores to spare, banded time is about this / bands.
+    state.counters["cpu_ms_all_threads"] =
+        (ProcessCpuMs() - cpu_before) / static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+    if (bands == 1) {
+        bench::NoteGoal("full page replay on one thread", mean_ms, 100, "ms");
+    }
     state.counters["operations"] = static_cast<double>(page->Operations.size());
+    state.counters["bands"] = bands;
+    if (bands > 1) {
+        const double sequential_ms = MedianReplayMs(*page, background, ink, 1);
+        const double banded_ms = MedianReplayMs(*page, background, ink, bands);
+        state.counters["sequential_ms"] = sequential_ms;
+        state.counters["banded_ms"] = banded_ms;
+        state.counters["ratio"] = banded_ms / sequential_ms;
+        bench::NoteGoal("full page replay in 8 bands", banded_ms, 16.7, "ms");
+        bench::NoteGoal("banded / sequential replay", banded_ms / sequential_ms, 0.2, "x");
+    }
 }
-BENCHMARK(BM_FullPageReplay)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullPageReplay)->Arg(1)->Arg(8)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // One pointer-move step of the soft pen: stamps along 6 pixels at the widest stamp of a 9-pixel pen.
 void BM_LiveSoftSegment(benchmark::State& state) {

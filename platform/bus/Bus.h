@@ -135,6 +135,9 @@ class NamedMutex {
     int lock_fd_ = -1;
 };
 NamedMutex CreateMutex(std::string_view name);
+// Whether any process holds the named mutex, asked without taking it (a holder starting at that moment must
+// not find it taken by the question).
+bool MutexExists(std::string_view name);
 
 // Runs this thread's handlers for what has arrived, waiting up to timeout_ms for the first message
 // (0: do not wait, -1: wait forever). Returns how many messages were handled.

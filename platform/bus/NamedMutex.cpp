@@ -6,6 +6,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <utility>
 
 #include "platform/bus/Bus.h"
@@ -29,6 +37,27 @@ std::string LockFileName(std::string_view name) {
         }
     }
     return file + ".lock";
+}
+
+// The kernel's table of file locks names each locked file as "MAJOR:MINOR:INODE" (hexadecimal device).
+bool FlockListed(const struct stat& file) {
+    std::ifstream table("/proc/locks");
+    if (!table) {
+        return false;
+    }
+    char wanted[64];
+    std::snprintf(wanted, sizeof wanted, "%02x:%02x:%llu", major(file.st_dev), minor(file.st_dev),
+                  static_cast<unsigned long long>(file.st_ino));
+    std::string line;
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string number, kind, mode, access, pid, id;
+        if ((fields >> number >> kind) && kind == "FLOCK" && (fields >> mode >> access >> pid >> id) &&
+            id == wanted) {
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -77,6 +106,21 @@ NamedMutex CreateMutex(std::string_view name) {
         return NamedMutex(is_held_elsewhere ? MutexState::AlreadyExists : MutexState::Failed, -1);
     }
     return NamedMutex(MutexState::Held, fd);
+}
+
+bool MutexExists(std::string_view name) {
+    std::filesystem::path path;
+    try {
+        path = BusDir() / LockFileName(name);
+    } catch (const BusError& error) {
+        platform::log::Error(error.what());
+        return false;
+    }
+    struct stat file {};
+    if (::lstat(path.c_str(), &file) != 0 || !S_ISREG(file.st_mode)) {
+        return false;
+    }
+    return FlockListed(file);
 }
 
 }  // namespace platform::bus

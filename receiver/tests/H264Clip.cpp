@@ -60,8 +60,10 @@ Clip EncodeClip(const ClipOptions& o) {
             const int h = p == 0 ? o.height : AV_CEIL_RSHIFT(o.height, desc->log2_chroma_h);
             for (int y = 0; y < h; y++) {
                 for (int x = 0; x < w; x++) {
+                    const int solid = p == 0 ? o.solid_y : p == 1 ? o.solid_u : o.solid_v;
                     frame->data[p][y * frame->linesize[p] + x] =
-                        static_cast<uint8_t>((x * (p + 1) + y * 3 + n * 7 + ((x / 32 + y / 32 + n) % 2) * 60));
+                        o.solid_y >= 0 ? static_cast<uint8_t>(solid)
+                                       : static_cast<uint8_t>((x * (p + 1) + y * 3 + n * 7 + ((x / 32 + y / 32 + n) % 2) * 60));
                 }
             }
         }

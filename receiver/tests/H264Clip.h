@@ -20,6 +20,9 @@ struct ClipOptions {
     int slices = 4;
     bool global_header = false;     // parameter sets in the extra data instead of the first picture
     const char* pix_fmt = "yuv420p";
+    int solid_y = -1;  // when set, every picture is this one colour
+    int solid_u = 128;
+    int solid_v = 128;
 };
 
 struct Clip {

@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -208,6 +209,21 @@ bool Client::WaitClosed(std::chrono::milliseconds limit) {
             return true;
         }
     }
+}
+
+std::string RunCommand(const std::string& command, int* status) {
+    std::string output;
+    FILE* pipe = popen(command.c_str(), "r");
+    char buffer[4096];
+    size_t count = 0;
+    while ((count = fread(buffer, 1, sizeof buffer, pipe)) > 0) {
+        output.append(buffer, count);
+    }
+    const int result = pclose(pipe);
+    if (status != nullptr) {
+        *status = result;
+    }
+    return output;
 }
 
 std::string Request(const std::string& method, const std::string& url, int cseq, const std::string& body) {

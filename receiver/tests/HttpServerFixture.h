@@ -84,6 +84,9 @@ private:
     std::string pending_;
 };
 
+// Runs a shell command and returns its standard output; *status gets its exit status.
+std::string RunCommand(const std::string& command, int* status = nullptr);
+
 std::string Request(const std::string& method, const std::string& url, int cseq, const std::string& body = "");
 std::string MirrorHeader(uint32_t length, int type);
 std::string Interleaved(int channel, const std::string& payload);

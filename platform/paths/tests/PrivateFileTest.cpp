@@ -62,6 +62,11 @@ TEST_F(PrivateFileTest, FilesOthersMayReadOrLinksAreRefused) {
         EXPECT_EQ(ReadPrivateFile(path, content), PrivateRead::Refused) << std::oct << mode;
     }
     chmod(path.c_str(), 0600);
+    if (geteuid() == 0) {  // only root can hand a file to another user here
+        ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
+        EXPECT_EQ(ReadPrivateFile(path, content), PrivateRead::Refused);
+        ASSERT_EQ(chown(path.c_str(), 0, 0), 0);
+    }
     const std::string link = base_ + "/link.pem";
     fs::create_symlink(path, link);
     EXPECT_EQ(ReadPrivateFile(link, content), PrivateRead::Refused);

@@ -1,0 +1,89 @@
+#pragma once
+// QorRoom's room form, the program's main form: a frameless overlay over the primary display's work area
+// (its class tool bar comes with the tool bar), made after the settings are there, and the launcher of
+// Skylo. Closing it ends the program.
+
+#include <QString>
+#include <QWidget>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "platform/bus/Bus.h"
+#include "platform/process/Process.h"
+
+namespace room {
+
+class TRoomMainForm : public QWidget {
+  public:
+    // Loads "Sys.bin" or asks for it with the first-run dialog; a cancelled dialog asks the application to
+    // end and leaves the rest undone (TerminateRequested). Raises what loading the settings raises.
+    explicit TRoomMainForm(QWidget* owner = nullptr);
+    ~TRoomMainForm() override;
+
+    // Starts "Skylo.exe" from the program folder; false, after the error dialog, when it cannot.
+    bool StartStreamingProgram();
+
+    bool TerminateRequested() const { return terminate_requested_; }
+
+    // The command endpoint's window procedure: WM_ROOM_CMD and WM_COPYDATA, every other message answers 0.
+    platform::bus::LRESULT WndProc(platform::bus::UINT msg, platform::bus::WPARAM w_param,
+                                   platform::bus::LPARAM l_param);
+    platform::bus::LRESULT CopyData(platform::bus::WPARAM command, std::span<const std::uint8_t> bytes);
+    platform::bus::HWND Handle() const;
+
+    // The operations behind the commands; each comes with its own part of the client.
+    virtual void SetLiveInfo(const QString& text);
+    virtual QString GetLiveInfo();
+    virtual void ApplyLiveResult(int type, int code, const QString& msg);
+    virtual void AddBarrage(const QString& text);
+    virtual void ClearBarrage();
+    virtual void ShowSignCode(const QString& text);
+    virtual void SetDockMode(int mode);
+    virtual void RepaintBar();
+    // The classroom page window.
+    virtual void CloseBrowser();
+    virtual void UpdatePageStatus();
+    virtual void NotifyLiveStatus(int type, int code, const QString& msg);
+    virtual bool PageVisible() const;
+
+    // Corvane, the IP monitor, runs while a live broadcast does.
+    bool StartCorvane();
+    void StopCorvane();
+
+    int DockMode = 1;
+    int SelectedItem = 0;
+    int RemindCount = 0;
+    // The floating bar's frame.
+    QWidget* BkgRect = nullptr;
+    // QorRoom's own copy of the last ROOM_COPY_GET_LIVE_INFO block, as the answer left it.
+    std::vector<std::uint8_t> LiveInfoBlock;
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    bool LoadSettings();
+    void CreateEndpoint();
+    platform::bus::LRESULT Command(platform::bus::WPARAM command, platform::bus::LPARAM argument);
+    platform::bus::LRESULT ExitRequest();
+    void AppStatusChanged(int status);
+    void LiveResult(const QString& payload);
+
+    bool terminate_requested_ = false;
+    std::unique_ptr<platform::bus::Endpoint> endpoint_;
+};
+
+extern TRoomMainForm* RoomMainForm;
+
+// Skylo as this client started it; empty until then.
+extern std::optional<platform::process::ProcessHandle> SkyloProcess;
+extern std::optional<platform::process::ProcessHandle> CorvaneProcess;
+
+// The live and record statuses of the last live request.
+extern int LiveStatus;
+extern int RecordStatus;
+
+}  // namespace room
