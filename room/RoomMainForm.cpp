@@ -17,6 +17,7 @@
 #include "room/DisplayList.h"
 #include "room/JsonInt.h"
 #include "room/LessonState.h"
+#include "room/PageWindow.h"
 #include "room/RoomCommands.h"
 #include "room/SysConfig.h"
 #include "room/SysConfigForm.h"
@@ -208,11 +209,22 @@ void TRoomMainForm::SetDockMode(int mode) {
 void TRoomMainForm::RepaintBar() {
     update();
 }
-void TRoomMainForm::CloseBrowser() {}
-void TRoomMainForm::UpdatePageStatus() {}
-void TRoomMainForm::NotifyLiveStatus(int, int, const QString&) {}
+PageWindow* ClassroomPage = nullptr;
+
+void TRoomMainForm::CloseBrowser() {
+    if (ClassroomPage)
+        ClassroomPage->RequestClose();
+}
+void TRoomMainForm::UpdatePageStatus() {
+    if (ClassroomPage)
+        ClassroomPage->UpdateStatus();
+}
+void TRoomMainForm::NotifyLiveStatus(int type, int code, const QString& msg) {
+    if (ClassroomPage)
+        ClassroomPage->NotifyLiveStatus(type, code, msg);
+}
 bool TRoomMainForm::PageVisible() const {
-    return false;
+    return ClassroomPage && ClassroomPage->IsShown();
 }
 
 bool TRoomMainForm::LoadSettings() {
