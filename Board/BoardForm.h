@@ -147,6 +147,8 @@ class TBoardForm : public QWidget {
     QImage InkBitmap;
     QImage PageBmp;
     bool OpenedByUser = true;
+    // Orvel: the last opening came from another program's picture (OpenBoard with openedByUser false).
+    bool IsExternalOpen() const { return !OpenedByUser; }
     int32_t Tool = 0;
     int32_t DefBkg = 0;
     int32_t DefGridType = 0;

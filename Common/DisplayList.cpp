@@ -20,15 +20,6 @@ std::vector<std::unique_ptr<TNvDisplay>> records;
 int enumeration_counter = 0;
 bool enumerated = false;
 
-int ScaleOfDpi(int dpi) {
-    float factor = 1.0f;
-    if (GetOsVersion() >= 8.1 && dpi > 0) {
-        factor = static_cast<float>(dpi) / 96.0f;
-    }
-    const int scale = static_cast<int>(factor * 100.0f);
-    return scale > 0 ? scale : 100;
-}
-
 TRect ToTRect(const platform::displays::Rect& r) {
     return TRect{r.left, r.top, r.right, r.bottom};
 }
@@ -61,6 +52,15 @@ TRect ToLogical(const TRect& r, int scale) {
 }
 
 }  // namespace
+
+int ScaleOfDpi(int dpi) {
+    float factor = 1.0f;
+    if (GetOsVersion() >= 8.1 && dpi > 0) {
+        factor = static_cast<float>(dpi) / 96.0f;
+    }
+    const int scale = static_cast<int>(factor * 100.0f);
+    return scale > 0 ? scale : 100;
+}
 
 void InitDisplays() {
     if (!enumerated) {

@@ -33,6 +33,9 @@ void RefreshDisplays(const std::set<QString>* selected);
 // The first record flagged primary; throws Exception with an empty message when there is none.
 TNvDisplay* GetPrimaryDisplay();
 
+// A monitor's Scale in percent from its DPI (single-precision factor, truncated; 100 when unknown).
+int ScaleOfDpi(int dpi);
+
 // Bounds / WorkArea in logical units: left and top unchanged, width and height x 100 / Scale.
 TRect GetDisplayBounds(const TNvDisplay* display);
 TRect GetDisplayWorkArea(const TNvDisplay* display);

@@ -8,6 +8,7 @@
 
 #include "Common/DelimitedText.h"
 #include "Common/Exception.h"
+#include "Common/XmlAttributes.h"
 #include "Common/XmlText.h"
 
 namespace common {
@@ -29,13 +30,6 @@ constexpr NumberField NUMBER_FIELDS[] = {
     {"gridType", &TSysConfig::GridType}, {"gridSize", &TSysConfig::GridSize},
 };
 
-QString ReaderError(const QXmlStreamReader& reader) {
-    return QStringLiteral("KvSys.bin is no valid XML: %1 (line %2, column %3)")
-        .arg(reader.errorString())
-        .arg(reader.lineNumber())
-        .arg(reader.columnNumber());
-}
-
 }  // namespace
 
 TSysConfig::TSysConfig() = default;
@@ -52,22 +46,8 @@ TSysConfig::~TSysConfig() = default;
 
 void TSysConfig::ReadXml(const QByteArray& xml) {
     *this = TSysConfig();
-    QXmlStreamReader reader(xml);
-    while (!reader.atEnd() && !reader.isStartElement()) {
-        reader.readNext();
-    }
-    if (!reader.isStartElement()) {
-        throw Exception(reader.hasError() ? ReaderError(reader)
-                                          : QStringLiteral("KvSys.bin has no root element"));
-    }
-    // Copies: the reader's views die with its next token.
-    QXmlStreamAttributes attributes = reader.attributes();
-    while (!reader.atEnd()) {
-        reader.readNext();
-    }
-    if (reader.hasError()) {
-        throw Exception(ReaderError(reader));
-    }
+    const QString file_name = QStringLiteral("KvSys.bin");
+    const QXmlStreamAttributes attributes = ReadRootAttributes(xml, file_name);
 
     if (!attributes.hasAttribute(QStringLiteral("dispayIds"))) {
         throw Exception(QStringLiteral("KvSys.bin: the attribute \"dispayIds\" is missing"));
@@ -81,18 +61,7 @@ void TSysConfig::ReadXml(const QByteArray& xml) {
     IsSimple = attributes.value(QStringLiteral("isSimple")) == QLatin1String("true");
     HasTeam = attributes.value(QStringLiteral("hasTeam")) == QLatin1String("true");
     for (const NumberField& number : NUMBER_FIELDS) {
-        const QString name = QString::fromLatin1(number.attribute);
-        if (!attributes.hasAttribute(name)) {
-            continue;
-        }
-        const QString value = attributes.value(name).toString();
-        bool ok = false;
-        const int converted = value.toInt(&ok, 10);
-        if (!ok) {
-            throw Exception(
-                QStringLiteral("KvSys.bin: '%1' is not a valid integer value for \"%2\"").arg(value, name));
-        }
-        this->*number.field = converted;
+        ReadIntAttribute(attributes, number.attribute, this->*number.field, file_name);
     }
 }
 

@@ -13,6 +13,7 @@
 #include "Kv/ReturnForm.h"
 #include "Kv/ScanThread.h"
 #include "Kv/StationForm.h"
+#include "Kv/WindowScanner.h"
 #include "Screen/ScreenForm.h"
 #include "Screen/TeamDm.h"
 #include "platform/bus/Bus.h"
@@ -21,6 +22,7 @@
 namespace kv {
 
 std::unique_ptr<platform::vdisplay::SoftwareDevice> VirtualMonitorDevice;
+std::atomic<platform::x11::WindowId> SlideShowWin{0};
 TKvMainForm* KvMainForm = nullptr;
 
 namespace {
@@ -68,7 +70,8 @@ TKvMainForm::TKvMainForm(KvDesktop desktop, QWidget* owner) : QWidget(owner), de
     station_form_ = std::make_unique<TStationForm>();
     StationForm = station_form_.get();
     station_form_->show();
-    scan_thread_ = std::make_unique<TScanThread>([this] { StartStep(); }, [this] { ScanFun(); });
+    scan_thread_ = std::make_unique<TScanThread>([this] { StartStep(); },
+                                                 [this](std::stop_token stop) { ScanFun(stop); });
 }
 
 TKvMainForm::~TKvMainForm() {
@@ -167,8 +170,8 @@ void TKvMainForm::StartQorRoom() {
     StartQorRoomProgram();
 }
 
-void TKvMainForm::ScanFun() {
-    // The window scanner's pass; the scanner is not part of this program yet.
+void TKvMainForm::ScanFun(std::stop_token stop) {
+    ScanPass(stop);
 }
 
 bool TKvMainForm::FormClose() {
@@ -185,7 +188,10 @@ bool TKvMainForm::FormClose() {
     }
     common::AppRunning = false;
     TerminateSkylo();
-    // A slide show met by the scanner gets a close request here once the scanner exists.
+    // The presentation's own close handling; the Part's 300 ms wait for an answer is not needed here.
+    if (const platform::x11::WindowId slide_show = SlideShowWin.load()) {
+        platform::x11::CloseWindow(slide_show);
+    }
     Pause(10, 100);
     return true;
 }

@@ -5,13 +5,16 @@
 // endpoint ("FMTKvMainForm", "KvMainForm") exists for the whole run: QorRoom and Skylo look for it.
 
 #include <QWidget>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <stop_token>
 
 #include "Kv/KvDesktop.h"
 #include "platform/displays/Displays.h"
 #include "platform/vdisplay/SoftwareDevice.h"
+#include "platform/x11/Windows.h"
 
 namespace platform::bus {
 class Endpoint;
@@ -28,6 +31,8 @@ class TScanThread;
 
 // The software display device NvVMonitor; empty unless start-up created it.
 extern std::unique_ptr<platform::vdisplay::SoftwareDevice> VirtualMonitorDevice;
+// The presentation slide-show window the latest scan pass met; 0 when none. It is asked to close at exit.
+extern std::atomic<platform::x11::WindowId> SlideShowWin;
 
 class TKvMainForm : public QWidget {
   public:
@@ -42,7 +47,7 @@ class TKvMainForm : public QWidget {
     bool FormClose();
     void StartQorRoom();
     // One scan pass (the window scanner), run on the scan thread.
-    void ScanFun();
+    void ScanFun(std::stop_token stop);
 
     // Start-up asked the application to end (first-run dialog cancelled, too few teaching displays).
     bool Terminated() const { return terminated_; }

@@ -14,6 +14,7 @@
 #include "platform/bus/QtBus.h"
 #include "platform/log/Log.h"
 #include "platform/mainthread/MainThread.h"
+#include "platform/x11/QtWindowClass.h"
 #include "platform/x11/Windows.h"
 
 namespace kv {
@@ -53,6 +54,7 @@ int WinMain(int argc, char** argv, const KvDesktop* desktop_override) {
     const KvDesktop desktop = desktop_override != nullptr ? *desktop_override : RealDesktop();
     try {
         platform::bus::QtBusAdapter bus;
+        platform::x11::QtWindowClassAdapter window_class;
         board::SetVisibleWindowProbe([](const QString& window_class, const QString& caption) {
             return platform::x11::IsWindowVisible(
                 platform::x11::FindWindow(window_class.toStdString(), caption.toStdString()));

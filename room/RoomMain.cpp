@@ -7,6 +7,7 @@
 #include "platform/bus/Bus.h"
 #include "platform/bus/QtBus.h"
 #include "platform/log/Log.h"
+#include "platform/x11/QtWindowClass.h"
 #include "room/DisplayList.h"
 #include "room/RoomMainForm.h"
 
@@ -24,7 +25,7 @@ void ShowBox(const QString& text, const QString& caption) {
 
 }  // namespace
 
-int RoomMain(int argc, char** argv) {
+int RoomMain(int argc, char** argv, const PageWindowFactory& make_page_window) {
     platform::log::SetProgramName("QorRoom");
     QApplication application(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
@@ -47,10 +48,14 @@ int RoomMain(int argc, char** argv) {
         EnumDisplays();
         common::SetPrimaryWorkAreaHeightSource([] { return GetPrimaryDisplay()->WorkArea.Height(); });
         platform::bus::QtBusAdapter bus;
+        // Our windows carry "FMT" + their form name as X11 class, as other programs look for them.
+        platform::x11::QtWindowClassAdapter window_class;
         TRoomMainForm room_form;
         RoomMainForm = &room_form;
-        if (!room_form.TerminateRequested())
+        if (!room_form.TerminateRequested()) {
+            const std::unique_ptr<QWidget> page_window = make_page_window ? make_page_window() : nullptr;
             QApplication::exec();
+        }
         RoomMainForm = nullptr;
     } catch (const std::exception& error) {
         QMessageBox::critical(nullptr, QStringLiteral("QorRoom"), QString::fromUtf8(error.what()));

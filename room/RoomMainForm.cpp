@@ -15,7 +15,9 @@
 #include "platform/process/ProgramFiles.h"
 #include "room/Dialogs.h"
 #include "room/DisplayList.h"
+#include "room/JsonInt.h"
 #include "room/LessonState.h"
+#include "room/PageWindow.h"
 #include "room/RoomCommands.h"
 #include "room/SysConfig.h"
 #include "room/SysConfigForm.h"
@@ -33,19 +35,6 @@ constexpr int kSkyloStartDelayMs = 500;
 using platform::bus::LPARAM;
 using platform::bus::LRESULT;
 using platform::bus::WPARAM;
-
-// A JSON number or a string of decimal digits (with an optional sign).
-std::optional<int> IntOf(const QJsonValue& value) {
-    if (value.isDouble())
-        return value.toInt();
-    if (!value.isString())
-        return std::nullopt;
-    try {
-        return StrToInt(value.toString());
-    } catch (const common::Exception&) {
-        return std::nullopt;
-    }
-}
 
 void ShowNoStreamingProgram() {
     ShowDialog(QStringLiteral("没有找到直播&投屏模块，请与技术人员联系！"), common::kDialogTypeError,
@@ -199,8 +188,8 @@ void TRoomMainForm::LiveResult(const QString& payload) {
     DebugOutput("Live SendResult2\n");
     const QJsonDocument document = QJsonDocument::fromJson(payload.toUtf8());
     const QJsonObject object = document.object();
-    const std::optional<int> type = IntOf(object.value(QStringLiteral("Type")));
-    const std::optional<int> code = IntOf(object.value(QStringLiteral("Code")));
+    const std::optional<int> type = JsonInt(object.value(QStringLiteral("Type")));
+    const std::optional<int> code = JsonInt(object.value(QStringLiteral("Code")));
     const QJsonValue msg = object.value(QStringLiteral("Msg"));
     if (!document.isObject() || !type || !code || !msg.isString()) {
         platform::log::Writef(platform::log::Level::Debug, "live result ignored: %s", payload.toUtf8().constData());
@@ -210,12 +199,7 @@ void TRoomMainForm::LiveResult(const QString& payload) {
     ApplyLiveResult(*type, *code, msg.toString());
 }
 
-// Until their parts of the client exist, the operations only note what they were asked.
-void TRoomMainForm::SetLiveInfo(const QString&) {}
-QString TRoomMainForm::GetLiveInfo() {
-    return {};
-}
-void TRoomMainForm::ApplyLiveResult(int, int, const QString&) {}
+// Until their parts of the client exist, these operations do nothing.
 void TRoomMainForm::AddBarrage(const QString&) {}
 void TRoomMainForm::ClearBarrage() {}
 void TRoomMainForm::ShowSignCode(const QString&) {}
@@ -225,11 +209,22 @@ void TRoomMainForm::SetDockMode(int mode) {
 void TRoomMainForm::RepaintBar() {
     update();
 }
-void TRoomMainForm::CloseBrowser() {}
-void TRoomMainForm::UpdatePageStatus() {}
-void TRoomMainForm::NotifyLiveStatus(int, int, const QString&) {}
+PageWindow* ClassroomPage = nullptr;
+
+void TRoomMainForm::CloseBrowser() {
+    if (ClassroomPage)
+        ClassroomPage->RequestClose();
+}
+void TRoomMainForm::UpdatePageStatus() {
+    if (ClassroomPage)
+        ClassroomPage->UpdateStatus();
+}
+void TRoomMainForm::NotifyLiveStatus(int type, int code, const QString& msg) {
+    if (ClassroomPage)
+        ClassroomPage->NotifyLiveStatus(type, code, msg);
+}
 bool TRoomMainForm::PageVisible() const {
-    return false;
+    return ClassroomPage && ClassroomPage->IsShown();
 }
 
 bool TRoomMainForm::LoadSettings() {

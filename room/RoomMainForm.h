@@ -49,6 +49,10 @@ class TRoomMainForm : public QWidget {
     virtual void NotifyLiveStatus(int type, int code, const QString& msg);
     virtual bool PageVisible() const;
 
+    // Corvane, the IP monitor, runs while a live broadcast does.
+    bool StartCorvane();
+    void StopCorvane();
+
     int DockMode = 1;
     int SelectedItem = 0;
     int RemindCount = 0;
@@ -76,5 +80,10 @@ extern TRoomMainForm* RoomMainForm;
 
 // Skylo as this client started it; empty until then.
 extern std::optional<platform::process::ProcessHandle> SkyloProcess;
+extern std::optional<platform::process::ProcessHandle> CorvaneProcess;
+
+// The live and record statuses of the last live request.
+extern int LiveStatus;
+extern int RecordStatus;
 
 }  // namespace room

@@ -1,6 +1,7 @@
 #include "streaming/DxgiCapture.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <stdexcept>
 
@@ -18,9 +19,19 @@ namespace {
 // Zeroed in every delivered picture, as the duplication path has always delivered it.
 constexpr std::size_t kZeroedBytes = 10000;
 
+std::atomic<int> FailingConstructions{0};
+
 }  // namespace
 
+void FailNextDxgiCaptures(int count) {
+    FailingConstructions = count;
+}
+
 TDxgiCapture::TDxgiCapture() {
+    if (FailingConstructions.load() > 0) {
+        --FailingConstructions;
+        throw std::runtime_error("capture made to fail");
+    }
     try {
         Source = std::make_unique<platform::capture::ScreenSource>();
     } catch (const platform::capture::CaptureError& error) {

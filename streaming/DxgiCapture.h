@@ -60,4 +60,7 @@ extern std::unique_ptr<TDxgiCapture> DxgiCapture;
 extern bool DesktopAttached;
 extern std::mutex CaptureLock;
 
+// Test seam: the next count constructions throw as a capture without display does.
+void FailNextDxgiCaptures(int count);
+
 }  // namespace streaming

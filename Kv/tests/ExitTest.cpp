@@ -4,6 +4,7 @@
 #include "Kv/WinMain.h"
 #include "KvFixture.h"
 #include "platform/bus/Bus.h"
+#include "platform/x11/FakeWindowSystem.h"
 
 namespace kv {
 namespace {
@@ -93,12 +94,20 @@ TEST_F(ExitTest, SparesAnAnsweringQorRoomWhileSkyloIsKilled) {
     EXPECT_TRUE(RoomExecInfo->IsRunning());
 }
 
-TEST_F(ExitTest, KillsTheKeptQorRoomWhenItsWindowIsGone) {
+TEST_F(ExitTest, KillsTheKeptQorRoomWhenItsWindowIsGoneAndClosesTheSlideShow) {
+    auto windows = std::make_unique<platform::x11::FakeWindowSystem>();
+    platform::x11::FakeWindowSystem* fake = windows.get();
+    platform::x11::SetWindowSystem(std::move(windows));
     auto form = Start();
+    SlideShowWin = 77;
     EXPECT_TRUE(form->FormClose());
+    EXPECT_EQ(fake->close_requests(), std::vector<platform::x11::WindowId>{77});
+    SlideShowWin = 0;
     EXPECT_FALSE(RoomExecInfo->IsRunning());
     EXPECT_TRUE(RoomExecInfo.has_value());  // the handle stays in the record
     EXPECT_FALSE(SkyloExecInfo.has_value());
+    form.reset();
+    platform::x11::SetWindowSystem(nullptr);
 }
 
 TEST_F(ExitTest, StartQorRoomTakesTheFirstFileThatExistsAndNotWhileItsWindowIs) {

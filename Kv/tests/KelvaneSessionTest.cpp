@@ -12,6 +12,7 @@
 #include "platform/bus/Bus.h"
 #include "platform/displays/Displays.h"
 #include "platform/process/Process.h"
+#include "platform/x11/Windows.h"
 
 namespace {
 
@@ -59,6 +60,10 @@ TEST(KelvaneSessionTest, StartsItsCompanionsAddsTheConsoleMonitorAndClosesCleanl
     const std::optional<platform::displays::Monitor> console = Listed("NvVMonitor");
     ASSERT_TRUE(console.has_value());
     EXPECT_EQ(console->bounds, (platform::displays::Rect{3200, 0, 6400, 1080}));
+
+    // Our forms carry the class other programs look for.
+    EXPECT_TRUE(WaitUntil([] { return platform::x11::FindWindow("FMTStationForm", "Ventaro双屏") != 0; }));
+    EXPECT_TRUE(WaitUntil([] { return platform::x11::FindWindow("FMTReturnForm", "外部导航条窗口") != 0; }));
 
     bus::PostMessage(bus::FindWindow("FMTKvMainForm", "KvMainForm"), 0x0010, 0, 0);  // WM_CLOSE
     EXPECT_EQ(kelvane->Wait(20000), std::optional<int>(0));

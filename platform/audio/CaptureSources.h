@@ -18,4 +18,11 @@ struct CaptureSource {
 // sources listed before it (usually none); the server is never started for this.
 std::vector<CaptureSource> ListCaptureSources(int timeout_ms = 2000);
 
+// The same, and whether the server answered to the end of its list.
+struct CaptureSourceList {
+    std::vector<CaptureSource> sources;
+    bool complete = false;
+};
+CaptureSourceList ReadCaptureSources(int timeout_ms = 2000);
+
 }  // namespace platform::audio

@@ -34,12 +34,14 @@ struct OperationDeleter {
 struct Listing {
     std::vector<CaptureSource> sources;
     bool done = false;
+    bool complete = false;
 };
 
 void OnSourceInfo(pa_context*, const pa_source_info* info, int eol, void* userdata) {
     auto* listing = static_cast<Listing*>(userdata);
     if (eol != 0) {  // > 0: end of the list; < 0: the server failed, keep what came before
         listing->done = true;
+        listing->complete = eol > 0;
         return;
     }
     CaptureSource source;
@@ -62,6 +64,10 @@ bool Iterate(pa_mainloop* loop, Clock::time_point deadline) {
 }  // namespace
 
 std::vector<CaptureSource> ListCaptureSources(int timeout_ms) {
+    return ReadCaptureSources(timeout_ms).sources;
+}
+
+CaptureSourceList ReadCaptureSources(int timeout_ms) {
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
     std::unique_ptr<pa_mainloop, MainLoopDeleter> loop(pa_mainloop_new());
     if (!loop)
@@ -94,7 +100,7 @@ std::vector<CaptureSource> ListCaptureSources(int timeout_ms) {
             break;
         }
     }
-    return std::move(listing.sources);
+    return {std::move(listing.sources), listing.complete};
 }
 
 }  // namespace platform::audio

@@ -42,7 +42,7 @@ DecodeResult DecodeFrame(std::span<const std::uint8_t> buffer, std::size_t max_p
     }
     const std::size_t total_bytes = kFrameHeaderBytes + payload_bytes;
     if (buffer.size() < total_bytes) {
-        return {};
+        return {DecodeStatus::NeedMore, 0, total_bytes};
     }
     frame.kind = static_cast<FrameKind>(kind);
     frame.endpoint_id = static_cast<std::uint32_t>(GetLe(buffer, 8, 4));
@@ -52,7 +52,7 @@ DecodeResult DecodeFrame(std::span<const std::uint8_t> buffer, std::size_t max_p
     frame.l_param = static_cast<std::int64_t>(GetLe(buffer, 32, 8));
     frame.dw_data = GetLe(buffer, 40, 8);
     frame.payload.assign(buffer.begin() + kFrameHeaderBytes, buffer.begin() + total_bytes);
-    return {DecodeStatus::Complete, total_bytes};
+    return {DecodeStatus::Complete, total_bytes, total_bytes};
 }
 
 std::vector<std::uint8_t> EncodeFrame(const Frame& frame) {

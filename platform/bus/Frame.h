@@ -41,6 +41,8 @@ struct DecodeResult {
     DecodeStatus status = DecodeStatus::NeedMore;
     // Bytes of the buffer the complete frame took.
     std::size_t consumed_bytes = 0;
+    // The whole frame's size, known (and within bounds) once its header is in, also while more is needed.
+    std::size_t frame_bytes = 0;
 };
 
 // Decodes the frame at the start of buffer. A bad header is Malformed as soon as the header is in, before any

@@ -13,7 +13,8 @@
 namespace platform::bus {
 namespace {
 
-constexpr int kListenBacklog = 64;
+// As many waiting connections as the system allows: a burst of them must not be refused.
+constexpr int kListenBacklog = SOMAXCONN;
 
 bool FillAddress(const std::filesystem::path& path, sockaddr_un& address) {
     address = {};

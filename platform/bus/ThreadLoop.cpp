@@ -4,6 +4,7 @@
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
+#include <sys/timerfd.h>
 #include <unistd.h>
 
 #include <array>
@@ -22,12 +23,17 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kReadChunkBytes = 64 * 1024;
-// Enough for any frame in one go while still giving other peers a turn.
-constexpr std::size_t kMaxReadPerEventBytes = kMaxCopyDataBytes + kFrameHeaderBytes;
+// Read per turn of one peer, so that a large frame does not hold up the others.
+constexpr std::size_t kMaxReadPerTurnBytes = 4 * kReadChunkBytes;
 constexpr std::size_t kMaxIdleConnectionsPerTarget = 2;
 constexpr std::size_t kMaxIdleTargets = 64;
-constexpr int kPostWriteTimeoutMs = 1000;
-constexpr int kReplyWriteTimeoutMs = 1000;
+// A peer that takes none of its waiting bytes for this long, or lets this much wait, is disconnected.
+constexpr auto kMaxQueueStall = std::chrono::seconds(2);
+constexpr std::size_t kMaxQueueBytes = std::size_t{8} * 1024 * 1024;
+// Frames not yet handled, of all peers of one endpoint together; far above one largest copy data.
+constexpr std::size_t kMaxBufferedBytesPerEndpoint = std::size_t{64} * 1024 * 1024;
+// Out of descriptors, accepting is tried again after this pause (or as soon as a connection closes).
+constexpr auto kAcceptRetry = std::chrono::milliseconds(100);
 
 // Milliseconds left until deadline for poll(), rounded up; -1 for no deadline.
 int RemainingMs(const std::optional<Clock::time_point>& deadline) {
@@ -39,32 +45,6 @@ int RemainingMs(const std::optional<Clock::time_point>& deadline) {
         return 0;
     }
     return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
-}
-
-// Writes all of bytes on a non-blocking socket within timeout_ms; false when the peer is gone or slow.
-bool WriteAll(int fd, const std::vector<std::uint8_t>& bytes, int timeout_ms) {
-    const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t sent =
-            ::send(fd, bytes.data() + written, bytes.size() - written, MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (sent > 0) {
-            written += static_cast<std::size_t>(sent);
-            continue;
-        }
-        if (sent < 0 && errno == EINTR) {
-            continue;
-        }
-        if (sent < 0 && errno != EAGAIN) {
-            return false;
-        }
-        pollfd waiting{fd, POLLOUT, 0};
-        const int left_ms = RemainingMs(deadline);
-        if (left_ms == 0 || ::poll(&waiting, 1, left_ms) <= 0 || (waiting.revents & (POLLERR | POLLHUP))) {
-            return false;
-        }
-    }
-    return true;
 }
 
 bool IsStillUsable(int fd) {
@@ -81,11 +61,15 @@ ThreadLoop& ThreadLoop::Current() {
 }
 
 ThreadLoop::ThreadLoop()
-    : epoll_fd_(::epoll_create1(EPOLL_CLOEXEC)), wake_fd_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {
-    if (!epoll_fd_.IsValid() || !wake_fd_.IsValid()) {
+    : epoll_fd_(::epoll_create1(EPOLL_CLOEXEC)),
+      wake_fd_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)),
+      timer_fd_(::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC)),
+      read_chunk_(kReadChunkBytes) {
+    if (!epoll_fd_.IsValid() || !wake_fd_.IsValid() || !timer_fd_.IsValid()) {
         throw BusError(std::string("cannot set up the bus loop: ") + std::strerror(errno));
     }
-    Watch(wake_fd_.Get(), Source{SourceKind::Wake, 0, nullptr});
+    Watch(wake_fd_.Get(), Source{SourceKind::Wake, 0, nullptr}, EPOLLIN);
+    Watch(timer_fd_.Get(), Source{SourceKind::Timer, 0, nullptr}, EPOLLIN);
 }
 
 ThreadLoop::~ThreadLoop() {
@@ -103,13 +87,16 @@ ThreadLoop::~ThreadLoop() {
     }
 }
 
-std::uint64_t ThreadLoop::Watch(int fd, Source source) {
+std::uint64_t ThreadLoop::Watch(int fd, Source source, std::uint32_t events) {
     const std::uint64_t serial = next_serial_++;
     epoll_event event{};
-    event.events = EPOLLIN;
+    event.events = events;
     event.data.u64 = serial;
     if (::epoll_ctl(epoll_fd_.Get(), EPOLL_CTL_ADD, fd, &event) != 0) {
         throw BusError(std::string("cannot watch a bus socket: ") + std::strerror(errno));
+    }
+    if (source.connection) {
+        source.connection->events = events;
     }
     sources_.emplace(serial, std::move(source));
     return serial;
@@ -120,11 +107,42 @@ void ThreadLoop::Unwatch(std::uint64_t serial) {
     if (found == sources_.end()) {
         return;
     }
-    if (found->second.connection) {
-        ::epoll_ctl(epoll_fd_.Get(), EPOLL_CTL_DEL, found->second.connection->fd.Get(), nullptr);
-        found->second.connection->fd.Reset();
-    }
+    const std::shared_ptr<PeerConnection> connection = found->second.connection;
     sources_.erase(found);
+    waiting_queues_.erase(serial);
+    if (!connection) {
+        return;
+    }
+    ::epoll_ctl(epoll_fd_.Get(), EPOLL_CTL_DEL, connection->fd.Get(), nullptr);
+    connection->fd.Reset();
+    if (connection->post_target != kNoWindow) {
+        post_queues_.erase(connection->post_target);
+    }
+    const auto endpoint = endpoints_.find(connection->endpoint_id);
+    if (endpoint != endpoints_.end()) {
+        endpoint->second.buffered_bytes -= connection->counted_bytes;
+    }
+    connection->counted_bytes = 0;
+    std::vector<std::uint8_t>().swap(connection->buffer);
+    // A descriptor is free again.
+    ResumeAccepting();
+}
+
+void ThreadLoop::UpdateEvents(std::uint64_t serial, PeerConnection& connection) {
+    // While replies wait, the peer's further requests stay unread in its socket.
+    std::uint32_t events = connection.out.IsEmpty() ? EPOLLIN : EPOLLOUT;
+    if (connection.post_target != kNoWindow) {
+        events = EPOLLOUT;
+    }
+    if (events == connection.events) {
+        return;
+    }
+    epoll_event event{};
+    event.events = events;
+    event.data.u64 = serial;
+    if (::epoll_ctl(epoll_fd_.Get(), EPOLL_CTL_MOD, connection.fd.Get(), &event) == 0) {
+        connection.events = events;
+    }
 }
 
 void ThreadLoop::AddEndpoint(std::uint32_t endpoint_id, UniqueFd listen_fd, UniqueFd lock_fd) {
@@ -132,7 +150,7 @@ void ThreadLoop::AddEndpoint(std::uint32_t endpoint_id, UniqueFd listen_fd, Uniq
     OwnedEndpoint endpoint;
     endpoint.listen_fd = std::move(listen_fd);
     endpoint.lock_fd = std::move(lock_fd);
-    endpoint.serial = Watch(fd, Source{SourceKind::Listener, endpoint_id, nullptr});
+    endpoint.serial = Watch(fd, Source{SourceKind::Listener, endpoint_id, nullptr}, EPOLLIN);
     endpoints_.emplace(endpoint_id, std::move(endpoint));
 }
 
@@ -141,7 +159,10 @@ bool ThreadLoop::RemoveEndpoint(std::uint32_t endpoint_id) {
     if (found == endpoints_.end()) {
         return false;
     }
-    ::epoll_ctl(epoll_fd_.Get(), EPOLL_CTL_DEL, found->second.listen_fd.Get(), nullptr);
+    if (!found->second.accept_paused) {
+        ::epoll_ctl(epoll_fd_.Get(), EPOLL_CTL_DEL, found->second.listen_fd.Get(), nullptr);
+    }
+    found->second.accept_paused = false;
     sources_.erase(found->second.serial);
     std::vector<std::uint64_t> peers;
     for (const auto& [serial, source] : sources_) {
@@ -214,23 +235,41 @@ int ThreadLoop::HandleSource(std::uint64_t serial) {
             [[maybe_unused]] const ssize_t ignored = ::read(wake_fd_.Get(), &count, sizeof(count));
             return 0;
         }
+        case SourceKind::Timer: {
+            std::uint64_t expirations = 0;
+            [[maybe_unused]] const ssize_t ignored = ::read(timer_fd_.Get(), &expirations, sizeof(expirations));
+            DropStalledPeers();
+            ResumeAccepting();
+            ArmTimer();
+            return 0;
+        }
         case SourceKind::Listener: {
             const auto endpoint = endpoints_.find(source.endpoint_id);
             if (endpoint != endpoints_.end()) {
-                AcceptPeers(source.endpoint_id, endpoint->second.listen_fd.Get());
+                AcceptPeers(source.endpoint_id, endpoint->second);
             }
             return 0;
         }
         case SourceKind::Connection:
-            return ReadFromPeer(serial, source.connection);
+            return ServePeer(serial, source.connection);
+        case SourceKind::PostQueue:
+            FlushPostQueue(serial, source.connection);
+            return 0;
     }
     return 0;
 }
 
-void ThreadLoop::AcceptPeers(std::uint32_t endpoint_id, int listen_fd) {
+void ThreadLoop::AcceptPeers(std::uint32_t endpoint_id, OwnedEndpoint& endpoint) {
     for (;;) {
-        UniqueFd peer(::accept4(listen_fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
+        UniqueFd peer(::accept4(endpoint.listen_fd.Get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
         if (!peer.IsValid()) {
+            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+                // The waiting connection would wake us again at once: stop listening for a moment.
+                platform::log::Warning("bus is out of descriptors; new connections wait");
+                ::epoll_ctl(epoll_fd_.Get(), EPOLL_CTL_DEL, endpoint.listen_fd.Get(), nullptr);
+                endpoint.accept_paused = true;
+                ArmTimer();
+            }
             return;
         }
         if (!PeerIsOurUser(peer.Get())) {
@@ -241,39 +280,89 @@ void ThreadLoop::AcceptPeers(std::uint32_t endpoint_id, int listen_fd) {
         const int fd = peer.Get();
         connection->fd = std::move(peer);
         connection->endpoint_id = endpoint_id;
-        Watch(fd, Source{SourceKind::Connection, endpoint_id, std::move(connection)});
+        Watch(fd, Source{SourceKind::Connection, endpoint_id, std::move(connection)}, EPOLLIN);
     }
 }
 
-int ThreadLoop::ReadFromPeer(std::uint64_t serial, const std::shared_ptr<PeerConnection>& connection) {
-    std::vector<std::uint8_t>& buffer = connection->buffer;
-    std::size_t read_now = 0;
+void ThreadLoop::ResumeAccepting() {
+    for (auto& [endpoint_id, endpoint] : endpoints_) {
+        if (!endpoint.accept_paused) {
+            continue;
+        }
+        epoll_event event{};
+        event.events = EPOLLIN;
+        event.data.u64 = endpoint.serial;
+        if (::epoll_ctl(epoll_fd_.Get(), EPOLL_CTL_ADD, endpoint.listen_fd.Get(), &event) == 0) {
+            endpoint.accept_paused = false;
+        }
+    }
+}
+
+int ThreadLoop::ServePeer(std::uint64_t serial, const std::shared_ptr<PeerConnection>& connection) {
+    if (!connection->out.IsEmpty()) {
+        if (connection->out.Flush(connection->fd.Get()) == OutQueue::Result::Failed) {
+            Unwatch(serial);
+            return 0;
+        }
+        if (!connection->out.IsEmpty()) {
+            return 0;
+        }
+        waiting_queues_.erase(serial);
+    }
+    // Frames held back while the replies waited come first.
+    int handled = DispatchBuffered(serial, connection);
     bool peer_closed = false;
-    while (read_now < kMaxReadPerEventBytes) {
-        const std::size_t old_size = buffer.size();
-        buffer.resize(old_size + kReadChunkBytes);
-        const ssize_t got =
-            ::recv(connection->fd.Get(), buffer.data() + old_size, kReadChunkBytes, MSG_DONTWAIT);
-        buffer.resize(old_size + static_cast<std::size_t>(got > 0 ? got : 0));
+    if (connection->fd.IsValid() && connection->out.IsEmpty()) {
+        peer_closed = !ReadFromPeer(*connection);
+        handled += DispatchBuffered(serial, connection);
+    }
+    if (!connection->fd.IsValid()) {
+        return handled;
+    }
+    if (peer_closed) {
+        Unwatch(serial);
+        return handled;
+    }
+    if (!CountBuffered(*connection)) {
+        platform::log::Warning("bus dropped a connection whose partial frame passed the endpoint's budget");
+        Unwatch(serial);
+        return handled;
+    }
+    UpdateEvents(serial, *connection);
+    return handled;
+}
+
+bool ThreadLoop::ReadFromPeer(PeerConnection& connection) {
+    std::size_t read_now = 0;
+    while (read_now < kMaxReadPerTurnBytes) {
+        const ssize_t got = ::recv(connection.fd.Get(), read_chunk_.data(), read_chunk_.size(), MSG_DONTWAIT);
         if (got > 0) {
+            connection.buffer.insert(connection.buffer.end(), read_chunk_.begin(), read_chunk_.begin() + got);
             read_now += static_cast<std::size_t>(got);
-            if (static_cast<std::size_t>(got) < kReadChunkBytes) {
-                break;
+            if (static_cast<std::size_t>(got) < read_chunk_.size()) {
+                return true;
             }
             continue;
         }
         if (got < 0 && errno == EINTR) {
             continue;
         }
-        peer_closed = got == 0 || errno != EAGAIN;
-        break;
+        return got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
     }
+    return true;
+}
 
+int ThreadLoop::DispatchBuffered(std::uint64_t serial, const std::shared_ptr<PeerConnection>& connection) {
+    std::vector<std::uint8_t>& buffer = connection->buffer;
     int handled = 0;
-    for (;;) {
+    while (connection->fd.IsValid() && connection->out.IsEmpty()) {
         Frame frame;
         const DecodeResult result = DecodeFrame(buffer, kMaxCopyDataBytes, frame);
         if (result.status == DecodeStatus::NeedMore) {
+            // Room for exactly the frame that comes, rather than what doubling would give.
+            if (result.frame_bytes > buffer.capacity()) {
+                buffer.reserve(result.frame_bytes);
+            }
             break;
         }
         const bool is_request =
@@ -284,6 +373,9 @@ int ThreadLoop::ReadFromPeer(std::uint64_t serial, const std::shared_ptr<PeerCon
             return handled;
         }
         buffer.erase(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(result.consumed_bytes));
+        if (buffer.empty() && buffer.capacity() > kReadChunkBytes) {
+            std::vector<std::uint8_t>().swap(buffer);
+        }
         if (frame.kind == FrameKind::Post) {
             pending_posts_.push_back(PendingPost{connection->endpoint_id, std::move(frame)});
             const std::uint64_t one = 1;
@@ -298,18 +390,104 @@ int ThreadLoop::ReadFromPeer(std::uint64_t serial, const std::shared_ptr<PeerCon
         ++handled;
         // The handler may have closed this connection (its endpoint destroyed); the sender then sees no
         // answer.
-        if (!connection->fd.IsValid()) {
+        if (!connection->fd.IsValid() || !SendQueued(serial, *connection, EncodeFrame(reply))) {
             return handled;
         }
-        if (!WriteAll(connection->fd.Get(), EncodeFrame(reply), kReplyWriteTimeoutMs)) {
-            Unwatch(serial);
-            return handled;
-        }
-    }
-    if (peer_closed) {
-        Unwatch(serial);
     }
     return handled;
+}
+
+bool ThreadLoop::CountBuffered(PeerConnection& connection) {
+    const auto endpoint = endpoints_.find(connection.endpoint_id);
+    if (endpoint == endpoints_.end()) {
+        return true;
+    }
+    std::size_t& total = endpoint->second.buffered_bytes;
+    total = total - connection.counted_bytes + connection.buffer.size();
+    connection.counted_bytes = connection.buffer.size();
+    return total <= kMaxBufferedBytesPerEndpoint;
+}
+
+bool ThreadLoop::SendQueued(std::uint64_t serial, PeerConnection& connection, std::span<const std::uint8_t> bytes) {
+    const OutQueue::Result result = connection.out.Send(connection.fd.Get(), bytes);
+    if (result == OutQueue::Result::Failed) {
+        Unwatch(serial);
+        return false;
+    }
+    if (connection.out.Size() > kMaxQueueBytes) {
+        platform::log::Warning("bus disconnected a peer that let too much wait for it");
+        Unwatch(serial);
+        return false;
+    }
+    if (result == OutQueue::Result::Sent) {
+        waiting_queues_.erase(serial);
+    } else if (waiting_queues_.insert(serial).second) {
+        ArmTimer();
+    }
+    UpdateEvents(serial, connection);
+    return true;
+}
+
+void ThreadLoop::FlushPostQueue(std::uint64_t serial, const std::shared_ptr<PeerConnection>& connection) {
+    const OutQueue::Result result = connection->out.Flush(connection->fd.Get());
+    if (result == OutQueue::Result::Failed) {
+        Unwatch(serial);
+        return;
+    }
+    if (result == OutQueue::Result::Waiting) {
+        return;
+    }
+    // Everything went out: the connection is an idle one again.
+    ::epoll_ctl(epoll_fd_.Get(), EPOLL_CTL_DEL, connection->fd.Get(), nullptr);
+    sources_.erase(serial);
+    waiting_queues_.erase(serial);
+    post_queues_.erase(connection->post_target);
+    ReturnConnection(connection->post_target, std::move(connection->fd));
+}
+
+void ThreadLoop::DropStalledPeers() {
+    const Clock::time_point now = Clock::now();
+    std::vector<std::uint64_t> stalled;
+    for (const std::uint64_t serial : waiting_queues_) {
+        const auto found = sources_.find(serial);
+        if (found == sources_.end()) {
+            continue;
+        }
+        const OutQueue& out = found->second.connection->out;
+        if (!out.IsEmpty() && now - out.LastProgress() >= kMaxQueueStall) {
+            stalled.push_back(serial);
+        }
+    }
+    for (const std::uint64_t serial : stalled) {
+        platform::log::Warning("bus disconnected a peer that stopped reading");
+        Unwatch(serial);
+    }
+}
+
+void ThreadLoop::ArmTimer() {
+    std::optional<Clock::time_point> due;
+    for (const std::uint64_t serial : waiting_queues_) {
+        const auto found = sources_.find(serial);
+        if (found != sources_.end()) {
+            const Clock::time_point at = found->second.connection->out.LastProgress() + kMaxQueueStall;
+            due = due ? std::min(*due, at) : at;
+        }
+    }
+    for (const auto& [endpoint_id, endpoint] : endpoints_) {
+        if (endpoint.accept_paused) {
+            const Clock::time_point at = Clock::now() + kAcceptRetry;
+            due = due ? std::min(*due, at) : at;
+        }
+    }
+    itimerspec timer{};
+    if (due) {
+        // At least a nanosecond from now: a zero time would disarm the timer.
+        const auto left = std::max(std::chrono::nanoseconds(1),
+                                   std::chrono::duration_cast<std::chrono::nanoseconds>(*due - Clock::now()));
+        timer.it_value.tv_sec = static_cast<time_t>(left.count() / 1'000'000'000);
+        timer.it_value.tv_nsec = static_cast<long>(left.count() % 1'000'000'000);
+    }
+    ::timerfd_settime(timer_fd_.Get(), 0, &timer, nullptr);
 }
 
 LRESULT ThreadLoop::Dispatch(std::uint32_t endpoint_id, const Frame& frame) {
@@ -476,14 +654,32 @@ bool ThreadLoop::Post(HWND target, Frame request) {
     request.endpoint_id = HandleEndpointId(target);
     request.sequence = next_sequence_++;
     const std::vector<std::uint8_t> bytes = EncodeFrame(request);
+    // Behind posts that still wait for this target, in their order.
+    if (const auto waiting = post_queues_.find(target); waiting != post_queues_.end()) {
+        const std::uint64_t serial = waiting->second;
+        return SendQueued(serial, *sources_.at(serial).connection, bytes);
+    }
     std::optional<UniqueFd> connection = TakeConnection(target);
     if (!connection) {
         return false;
     }
-    if (!WriteAll(connection->Get(), bytes, kPostWriteTimeoutMs)) {
+    auto queued = std::make_shared<PeerConnection>();
+    const OutQueue::Result result = queued->out.Send(connection->Get(), bytes);
+    if (result == OutQueue::Result::Failed) {
         return false;
     }
-    ReturnConnection(target, std::move(*connection));
+    if (result == OutQueue::Result::Sent) {
+        ReturnConnection(target, std::move(*connection));
+        return true;
+    }
+    // The rest goes out when the target's socket takes it; the connection is not idle until then.
+    const int fd = connection->Get();
+    queued->fd = std::move(*connection);
+    queued->post_target = target;
+    const std::uint64_t serial = Watch(fd, Source{SourceKind::PostQueue, 0, std::move(queued)}, EPOLLOUT);
+    post_queues_.emplace(target, serial);
+    waiting_queues_.insert(serial);
+    ArmTimer();
     return true;
 }
 

@@ -35,6 +35,7 @@ struct CursorImage {
     int hotspot_y = 0;
     int width = 0;
     int height = 0;
+    std::uint32_t serial = 0;  // changes whenever the shape does
     std::vector<std::uint32_t> argb;
 };
 

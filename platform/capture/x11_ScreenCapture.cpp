@@ -290,6 +290,7 @@ CursorImage ScreenSource::Cursor() {
     cursor.hotspot_y = reply->yhot;
     cursor.width = reply->width;
     cursor.height = reply->height;
+    cursor.serial = reply->cursor_serial;
     cursor.argb.assign(pixels, pixels + count);
     return cursor;
 }

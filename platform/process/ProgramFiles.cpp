@@ -10,7 +10,7 @@
 namespace platform::process {
 namespace {
 
-constexpr std::array<std::pair<std::string_view, std::string_view>, 10> kProgramFiles{{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 11> kProgramFiles{{
     {"Skylo.exe", "Skylo"},
     {"QorRoom.exe", "QorRoom"},
     {"Orvel.exe", "Orvel"},
@@ -21,6 +21,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 10> kProgram
     {"Vistrel.exe", "Vistrel"},
     {"upgrade.exe", "upgrade"},
     {"NvVMonitorApp.exe", "NvVMonitorApp"},
+    {"Corvane.exe", "Corvane"},
 }};
 
 bool SameIgnoringAsciiCase(std::string_view a, std::string_view b) {

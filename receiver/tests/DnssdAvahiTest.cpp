@@ -17,6 +17,7 @@
 
 #include "HttpServerFixture.h"
 #include "receiver/dnssd.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace {
 
@@ -34,13 +35,7 @@ std::string ReadFile(const fs::path& path) {
 // so this process and avahi-browse reach the daemon while nothing is announced outside.
 class AvahiNamespace {
 public:
-    AvahiNamespace() {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base != nullptr ? base : "/tmp") + "/avahi-test.XXXXXX";
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            return;
-        }
-        folder_ = pattern;
+    AvahiNamespace() : folder_(scratch_.path()) {
         std::ofstream(folder_ / "bus.conf")
             << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-BUS Bus Configuration 1.0//EN\"\n"
                " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
@@ -89,8 +84,6 @@ public:
             int status = 0;
             waitpid(pid_, &status, 0);
         }
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
     }
 
     bool started() const { return ReadFile(folder_ / "daemons.log").find("Server startup complete") != std::string::npos; }
@@ -131,12 +124,24 @@ private:
         return strings;
     }
 
+    ScratchFolder scratch_{"avahi-test"};
     fs::path folder_;
     pid_t pid_ = -1;
     std::string bus_address_;
 };
 
+// Namespaces need root or unprivileged user namespaces; a host without either cannot run the daemons.
+bool NamespacesAvailable() {
+    const std::string user = geteuid() == 0 ? "" : "--user --map-root-user ";
+    int status = -1;
+    receiver_test::RunCommand("unshare " + user + "--net --mount true >/dev/null 2>&1", &status);
+    return status == 0;
+}
+
 TEST(DnssdAvahi, RaopInstanceCarriesTheTxtRecordInOrder) {
+    if (!NamespacesAvailable()) {
+        GTEST_SKIP() << "no private network and mount namespaces on this host";
+    }
     AvahiNamespace avahi;
     ASSERT_TRUE(avahi.started());
     setenv("DBUS_SYSTEM_BUS_ADDRESS", avahi.bus_address().c_str(), 1);

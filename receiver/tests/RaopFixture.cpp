@@ -8,6 +8,7 @@
 
 #include "platform/crypto/Crypto.h"
 #include "receiver/dnssd.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace receiver_test {
 
@@ -95,10 +96,8 @@ const std::string& RaopKeyPem() {
 
 std::filesystem::path RaopPublicKeyFile() {
     static const std::filesystem::path file = [] {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base != nullptr ? base : "/tmp") + "/raop-key.XXXXXX";
-        ::mkdtemp(pattern.data());
-        const std::filesystem::path folder = pattern;
+        static const ScratchFolder scratch("raop-key");
+        const std::filesystem::path folder = scratch.path();
         const std::string& pem = RaopKeyPem();
         // The tool wants its Base64 in lines of 64.
         const size_t begin = pem.find("-----", 5) + 5;

@@ -1,13 +1,11 @@
 // Paints the projection-code window's pictures at build time: PaintKeyPictures <folder> writes KEY_BKG
 // (800 x 520, transparent outside a rounded panel) and KEY_CLOSE (49 x 24), PNG without extension.
-#include <QDir>
-#include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 
-#include <cstdio>
+#include "tools/PictureFolder.h"
 
 namespace {
 
@@ -56,20 +54,7 @@ QImage CloseButton() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
-        return 2;
-    }
-    QGuiApplication app(argc, argv);
-    const QDir folder(QString::fromLocal8Bit(argv[1]));
-    if (!folder.mkpath(".")) {
-        std::fprintf(stderr, "cannot create %s\n", argv[1]);
-        return 1;
-    }
-    if (!Background().save(folder.filePath("KEY_BKG"), "PNG") ||
-        !CloseButton().save(folder.filePath("KEY_CLOSE"), "PNG")) {
-        std::fprintf(stderr, "cannot write the pictures into %s\n", argv[1]);
-        return 1;
-    }
-    return 0;
+    return PaintPicturesInto(argc, argv, [](const SavePicture& save) {
+        return save("KEY_BKG", Background()) && save("KEY_CLOSE", CloseButton());
+    });
 }

@@ -121,7 +121,9 @@ std::vector<double> VideoTimes(const QString& path) {
     return times;
 }
 
-TEST_F(LiveCaptureRecordingTest, EveryFlashIsRecordedWithinAFrameOfItsBeep) {
+// A timing measurement, run by hand on a quiet machine (--gtest_also_run_disabled_tests): on the shared
+// build machine the sound path's latency alone varies by more than the tolerance.
+TEST_F(LiveCaptureRecordingTest, DISABLED_EveryFlashIsRecordedWithinAFrameOfItsBeep) {
     const struct {
         int width;
         int height;

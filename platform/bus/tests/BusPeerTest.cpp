@@ -2,11 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstring>
 #include <optional>
 
 #include "platform/bus/Bus.h"
@@ -16,6 +14,7 @@
 #include "platform/bus/tests/PeerProtocol.h"
 
 namespace bus = platform::bus;
+using bus_test::RawConnect;
 using suite_test::WaitUntil;
 using Clock = std::chrono::steady_clock;
 
@@ -227,19 +226,6 @@ TEST_F(BusPeerTest, PeerOfAnotherUserIsRefused) {
                       std::to_string(bus::HandleEndpointId(peer))});
     EXPECT_EQ(peers_.back().Wait(10000), 0) << "0 refused, 1 answered, 2 could not become nobody";
     EXPECT_EQ(bus::SendMessageTimeout(peer, bus_test::kMsgAdd, 1, 2), 3);
-}
-
-int RawConnect(const std::filesystem::path& dir, bus::HWND window) {
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const std::string path = bus::EndpointFile(dir, window, "sock").string();
-    std::strncpy(address.sun_path, path.c_str(), sizeof(address.sun_path) - 1);
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
 }
 
 // Writes bytes on a raw connection to window and reports whether the peer then closed it.

@@ -1,5 +1,7 @@
 // Helper process of the bus tests: registers endpoints and behaves as the test tells it.
-//   bus_test_peer serve CLASS CAPTION     serve the messages of PeerProtocol.h until kMsgQuit
+//   bus_test_peer serve CLASS CAPTION [MAX_FDS]
+//                                         serve the messages of PeerProtocol.h until kMsgQuit, with at most
+//                                         MAX_FDS open descriptors when given
 //   bus_test_peer mutex-hold NAME         hold the named mutex and serve as ("MutexHolder", NAME); exit 3 if
 //   taken bus_test_peer mutex-try NAME          exit 0 when the mutex could be taken, 3 when it exists, 4 on
 //   failure bus_test_peer as-nobody SOCKET        as user nobody, send one request to SOCKET; exit 0 when
@@ -8,6 +10,7 @@
 #include <grp.h>
 #include <linux/capability.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/un.h>
@@ -142,7 +145,13 @@ int SendAsNobody(const std::string& socket_path, std::uint32_t endpoint_id) {
 
 int main(int argc, char** argv) {
     const std::string command = argc > 1 ? argv[1] : "";
-    if (command == "serve" && argc == 4) {
+    if (command == "serve" && (argc == 4 || argc == 5)) {
+        if (argc == 5) {
+            const rlimit limit{std::stoul(argv[4]), std::stoul(argv[4])};
+            if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) {
+                return kExitSetupFailed;
+            }
+        }
         return Serve(argv[2], argv[3]);
     }
     if (command == "mutex-hold" && argc == 3) {

@@ -1,17 +1,17 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/crypto/Crypto.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace {
 
@@ -50,10 +50,8 @@ std::string Unbase64(const std::string& text) {
 class RsaKeyTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base != nullptr ? base : "/tmp") + "/rsakey-test.XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
+        scratch_ = std::make_unique<ScratchFolder>("rsakey-test");
+        folder_ = scratch_->path();
         ASSERT_EQ(Tool("genpkey -algorithm RSA -pkeyopt rsa_keygen_bits:2048 -out key.pem"), 0);
         ASSERT_EQ(Tool("pkey -in key.pem -pubout -out public.pem"), 0);
         multi_line_pem_ = ReadFile(folder_ / "key.pem");
@@ -67,7 +65,7 @@ protected:
         }
         one_line_pem_ = one_line + multi_line_pem_.substr(footer);
     }
-    static void TearDownTestSuite() { std::filesystem::remove_all(folder_); }
+    static void TearDownTestSuite() { scratch_.reset(); }
 
     static int Tool(const std::string& arguments) {
         const std::string command = "cd '" + folder_.string() + "' && openssl " + arguments + " >/dev/null 2>&1";
@@ -83,6 +81,7 @@ protected:
         return Base64(ReadFile(folder_ / "wrapped.bin"));
     }
 
+    static inline std::unique_ptr<ScratchFolder> scratch_;
     static inline std::filesystem::path folder_;
     static inline std::string multi_line_pem_;
     static inline std::string one_line_pem_;

@@ -115,6 +115,7 @@ TEST(ProgramFilesTest, EverySuiteProgramMapsToItsLinuxName) {
         {"Vistrel.exe", "Vistrel"},
         {"upgrade.exe", "upgrade"},
         {"NvVMonitorApp.exe", "NvVMonitorApp"},
+        {"Corvane.exe", "Corvane"},
     };
     for (const auto& [windows_name, linux_name] : table) {
         EXPECT_EQ(process::LinuxFileName(windows_name), linux_name);

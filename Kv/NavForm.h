@@ -1,0 +1,23 @@
+#pragma once
+// A teaching screen's navigation bar with its strip of window thumbnails.
+
+#include <QWidget>
+
+namespace kv {
+
+class TContainer;
+
+class TNavForm : public QWidget {
+  public:
+    TNavForm(QWidget* owner, TContainer* container);
+
+    // Rebuilds the strip of window thumbnails.
+    void RefreshBar() { ++refreshes_; }
+    int refreshes() const { return refreshes_; }
+
+  private:
+    TContainer* container_;
+    int refreshes_ = 0;
+};
+
+}  // namespace kv

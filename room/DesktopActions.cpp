@@ -1,0 +1,48 @@
+#include "room/DesktopActions.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+
+#include "platform/process/Process.h"
+
+namespace room {
+
+namespace {
+
+bool XdgOpen(const QString& argument) {
+    // The process is not kept: the desktop's handler outlives us.
+    return platform::process::StartDetached("/usr/bin/xdg-open", QFileInfo(argument).absolutePath().toStdString(),
+                                            {argument.toStdString()});
+}
+
+DesktopActions& Installed() {
+    static DesktopActions actions = SystemDesktopActions();
+    return actions;
+}
+
+}  // namespace
+
+DesktopActions SystemDesktopActions() {
+    DesktopActions actions;
+    actions.open_url = [](const QString& url) { XdgOpen(url); };
+    actions.open_file = [](const QString& path) { return XdgOpen(path); };
+    actions.reveal = [](const QString& path) { XdgOpen(QFileInfo(path).absolutePath()); };
+    actions.save_file_name = [](const QString& suggested) {
+        return QFileDialog::getSaveFileName(nullptr, QString(), suggested);
+    };
+    return actions;
+}
+
+const DesktopActions& Desktop() {
+    return Installed();
+}
+
+void SetDesktopActions(DesktopActions actions) {
+    const DesktopActions system = SystemDesktopActions();
+    Installed() = {actions.open_url ? actions.open_url : system.open_url,
+                   actions.open_file ? actions.open_file : system.open_file,
+                   actions.reveal ? actions.reveal : system.reveal,
+                   actions.save_file_name ? actions.save_file_name : system.save_file_name};
+}
+
+}  // namespace room
