@@ -43,6 +43,7 @@ TContainer::TContainer(common::TNvDisplay* display) : DisplayRecord(display) {
     CoverForm = std::make_unique<TCoverForm>(StationForm, this);
     NavForm->show();
     CoverForm->show();
+    CoverWindow = static_cast<platform::x11::WindowId>(CoverForm->winId());
     Board = std::make_unique<board::TBoardForm>(StationForm, this);
 }
 

@@ -2,6 +2,7 @@
 // One teaching screen: its display, its navigation bar, cover and board, the tiling settings, and the
 // operations that put window tiles on the screen, take them off and lay them out. Main thread only.
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -61,7 +62,10 @@ class TContainer : public board::BoardContainer {
     std::unique_ptr<board::TBoardForm> Board;
     int MaxWins = 1;
     TVisibleWin* DragOverWin = nullptr;
-    platform::x11::WindowId FreeWin = 0;
+    // Read by the scan thread too.
+    std::atomic<platform::x11::WindowId> FreeWin{0};
+    // The cover's native window, for the scan thread.
+    std::atomic<platform::x11::WindowId> CoverWindow{0};
     std::vector<TMonitorItem*> Items;
     common::TRect Area;
 

@@ -13,6 +13,7 @@
 #include "Kv/ReturnForm.h"
 #include "Kv/ScanThread.h"
 #include "Kv/StationForm.h"
+#include "Kv/WindowScanner.h"
 #include "Screen/ScreenForm.h"
 #include "Screen/TeamDm.h"
 #include "platform/bus/Bus.h"
@@ -69,7 +70,8 @@ TKvMainForm::TKvMainForm(KvDesktop desktop, QWidget* owner) : QWidget(owner), de
     station_form_ = std::make_unique<TStationForm>();
     StationForm = station_form_.get();
     station_form_->show();
-    scan_thread_ = std::make_unique<TScanThread>([this] { StartStep(); }, [this] { ScanFun(); });
+    scan_thread_ = std::make_unique<TScanThread>([this] { StartStep(); },
+                                                 [this](std::stop_token stop) { ScanFun(stop); });
 }
 
 TKvMainForm::~TKvMainForm() {
@@ -168,8 +170,8 @@ void TKvMainForm::StartQorRoom() {
     StartQorRoomProgram();
 }
 
-void TKvMainForm::ScanFun() {
-    // The window scanner's pass; the scanner is not part of this program yet.
+void TKvMainForm::ScanFun(std::stop_token stop) {
+    ScanPass(stop);
 }
 
 bool TKvMainForm::FormClose() {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <stop_token>
 
 #include "Kv/KvDesktop.h"
 #include "platform/displays/Displays.h"
@@ -46,7 +47,7 @@ class TKvMainForm : public QWidget {
     bool FormClose();
     void StartQorRoom();
     // One scan pass (the window scanner), run on the scan thread.
-    void ScanFun();
+    void ScanFun(std::stop_token stop);
 
     // Start-up asked the application to end (first-run dialog cancelled, too few teaching displays).
     bool Terminated() const { return terminated_; }

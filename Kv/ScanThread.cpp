@@ -9,7 +9,7 @@
 
 namespace kv {
 
-TScanThread::TScanThread(std::function<void()> start_step, std::function<void()> scan_pass)
+TScanThread::TScanThread(std::function<void()> start_step, std::function<void(std::stop_token)> scan_pass)
     : start_step_(std::move(start_step)),
       scan_pass_(std::move(scan_pass)),
       thread_([this](std::stop_token stop) { Execute(stop); }) {}
@@ -55,7 +55,7 @@ void TScanThread::Execute(std::stop_token stop) {
     while (!stop.stop_requested() && QCoreApplication::instance() != nullptr &&
            !QCoreApplication::closingDown() && common::AppRunning) {
         try {
-            scan_pass_();
+            scan_pass_(stop);
         } catch (...) {
             // a failed pass is dropped; the next one follows as usual
         }

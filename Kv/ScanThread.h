@@ -13,7 +13,7 @@ namespace kv {
 class TScanThread {
   public:
     // start_step runs on the main thread (an exception in it ends the thread); scan_pass on this thread.
-    TScanThread(std::function<void()> start_step, std::function<void()> scan_pass);
+    TScanThread(std::function<void()> start_step, std::function<void(std::stop_token)> scan_pass);
     // Asks the thread to stop and joins it.
     ~TScanThread();
     TScanThread(const TScanThread&) = delete;
@@ -28,7 +28,7 @@ class TScanThread {
     bool Sleep(std::stop_token& stop, int ms);
 
     std::function<void()> start_step_;
-    std::function<void()> scan_pass_;
+    std::function<void(std::stop_token)> scan_pass_;
     mutable std::mutex mutex_;
     std::condition_variable_any wake_;
     bool start_step_done_ = false;

@@ -6,6 +6,7 @@
 namespace kv {
 
 class TContainer;
+class TVisibleWin;
 
 class TStationForm : public QWidget {
   public:
@@ -15,6 +16,9 @@ class TStationForm : public QWidget {
     // The thumbnail update of one screen (every 50 ms for each container); changed is set when the form
     // must be repainted.
     void UpdateTiles(TContainer* container, bool& changed);
+
+    // The window whose tile is pressed; the scanner clears it when the window vanishes.
+    TVisibleWin* PressedWin = nullptr;
 };
 
 extern TStationForm* StationForm;

@@ -5,11 +5,13 @@
 #include <QCoreApplication>
 #include <QWebEngineProfile>
 
+#include "room/QorSchemeHandler.h"
 #include "room/Utils.h"
 
 namespace room {
 
 void PrepareBrowserEngine() {
+    RegisterQorScheme();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     if (::geteuid() == 0) {
         QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");

@@ -11,7 +11,9 @@
 
 #include "platform/bus/Bus.h"
 #include "platform/paths/Paths.h"
+#include "room/BrowserEngine.h"
 #include "room/LessonState.h"
+#include "room/QorSchemeHandler.h"
 #include "room/RoomMainForm.h"
 #include "room/SysConfig.h"
 #include "room/Utils.h"
@@ -138,6 +140,13 @@ void TMainBrowserForm::OpenLoginPage() {
     }
     if (!SysConfig)
         return;
+    // The page's `Qor` object, once per run, for pages of the settings' host.
+    static const bool bridged = [] {
+        InstallQorBridge(RoomProfile(), SysConfig->host,
+                         std::filesystem::path(GetAppPath().toStdString()) / "QorSubProcess");
+        return true;
+    }();
+    (void)bridged;
     LoadUrl(LoginUrl(SysConfig->host, SysConfig->roomId, SysConfig->roomIp, MachineEigen(), version,
                      SysConfig->hasTeam));
 }

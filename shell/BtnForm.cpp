@@ -149,7 +149,10 @@ void TBtnForm::LayoutRow() {
 
 // Only the visible buttons show and take clicks, with or without a compositor.
 void TBtnForm::ReShape() {
-    QRegion shape(HideImage->geometry());
+    QRegion shape;
+    if (HideImage->isVisibleTo(this)) {
+        shape += HideImage->geometry();
+    }
     if (BtnLayout->isVisibleTo(this)) {
         for (TButtonImage* image : {MainImage, VistrelImage, CheckinImage, TeamImage, PptUpImage}) {
             if (image->isVisibleTo(BtnLayout)) {
@@ -157,7 +160,8 @@ void TBtnForm::ReShape() {
             }
         }
     }
-    setMask(shape);
+    // An empty mask would show the whole window: keep one corner pixel instead.
+    setMask(shape.isEmpty() ? QRegion(0, 0, 1, 1) : shape);
 }
 
 void TBtnForm::SetOnline(bool value) {
@@ -277,19 +281,6 @@ x11::WindowId TBtnForm::FindSlideshow() {
     }
     return 0;
 }
-
-void TBtnForm::MainImageClick() {
-    // The board's opening and closing come with the tool bar's commands; until then a plain toggle.
-    if (BoardForm == nullptr) {
-        return;
-    }
-    BoardForm->setVisible(!BoardForm->isVisible());
-}
-
-void TBtnForm::VistrelImageClick() {}
-void TBtnForm::CheckinImageClick() {}
-void TBtnForm::TeamImageClick() {}
-void TBtnForm::PptUpImageClick() {}
 
 void TBtnForm::closeEvent(QCloseEvent* event) {
     // The bar stays while the program's board exists.

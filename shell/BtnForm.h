@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "platform/bus/Bus.h"
 #include "platform/x11/Windows.h"
 #include "shell/ButtonImage.h"
 
@@ -37,6 +38,14 @@ class TBtnForm : public QWidget {
     void CheckinImageClick();
     void TeamImageClick();
     void PptUpImageClick();
+    // A picture another program put into "tmp.jpg" becomes a board page (NAV_CMD_OPEN_BOARD_PICTURE).
+    void AddScreenPage();
+    // Turns the slide show below the bar one page.
+    void PptPage(bool back);
+    // The main windows of the multi-view program and of the classroom client; with ask, the teacher is
+    // offered a restart when they have gone. 0 when there is none.
+    static platform::bus::HWND FindVistrel(bool ask);
+    static platform::bus::HWND FindQorRoom(bool ask);
 
     // The pointer in physical screen pixels (QCursor::pos() unless a test answers).
     void SetCursorProbe(std::function<QPoint()> probe);
@@ -74,9 +83,14 @@ class TBtnForm : public QWidget {
     void PollLesson();
     void ReShape();
     bool PointerOverButtons() const;
+    // The bar stays above the board while the board is open: it is transient for it, else for nothing.
+    void SetTransientFor(QWidget* form);
 
     std::function<QPoint()> cursor_;
 };
+
+// How the tool bar asks the teacher a Yes/No question (tests answer it; the program shows a message box).
+void SetQuestionDisplay(std::function<bool(const QString& text)> ask);
 
 // Whether the multi-view console ("FMTStationForm", "Polvane控制台") is on the desktop and visible.
 bool StationConsoleVisible();

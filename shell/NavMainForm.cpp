@@ -7,10 +7,12 @@
 #include "Board/BoardForm.h"
 #include "Board/BoardResources.h"
 #include "platform/log/Log.h"
+#include "shell/AboutForm.h"
 #include "shell/BtnForm.h"
 #include "shell/Companions.h"
 #include "shell/DisplayList.h"
 #include "shell/Global.h"
+#include "shell/SysConfig.h"
 
 namespace shell {
 
@@ -41,6 +43,7 @@ TNavMainForm::TNavMainForm(QWidget* owner) : QWidget(owner, Qt::FramelessWindowH
     move(primary->Bounds.Left, primary->Bounds.Top);
     board::InitBoardResources();
     board::CompleteBoardResources();
+    upgrade_http_ = std::make_unique<TUpgradeHttp>(ProgramUpgradeOptions(SysConfig ? SysConfig->UpgradeUrl : QString()));
     BoardForm = new board::TBoardForm(this, *primary);
     BtnForm = new TBtnForm(this);
     endpoint_ = std::make_unique<bus::Endpoint>("FMTNavMainForm", "NavMainForm", false);
@@ -52,6 +55,7 @@ TNavMainForm::TNavMainForm(QWidget* owner) : QWidget(owner, Qt::FramelessWindowH
 
 TNavMainForm::~TNavMainForm() {
     endpoint_.reset();
+    upgrade_http_.reset();
     delete BoardForm;
     BoardForm = nullptr;
     delete BtnForm;
@@ -69,6 +73,8 @@ void TNavMainForm::StartUpStep() {
     }
     StartVistrel();
     StartQorRoom();
+    // Once, at start: the update service's version list.
+    upgrade_http_->RequestVersionList();
 }
 
 void TNavMainForm::AddTrayIcon() {
@@ -107,18 +113,8 @@ void TNavMainForm::TrayNotify(bus::LPARAM mouse_message) {
 }
 
 void TNavMainForm::AboutMiClick() {
-    // Stand-in of the about box until its own form is built: one more box per click.
-    auto* box = new QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setObjectName(QStringLiteral("AboutForm"));
-    box->setWindowTitle(QStringLiteral("关于"));
-    box->resize(420, 240);
+    auto* box = new TAboutForm();
     AboutForm = box;
-    QObject::connect(box, &QObject::destroyed, [box] {
-        if (AboutForm == box) {
-            AboutForm = nullptr;
-        }
-    });
     box->show();
 }
 
@@ -128,13 +124,6 @@ void TNavMainForm::ExitMiClick() {
     }
     close();
     QCoreApplication::quit();
-}
-
-bus::LRESULT TNavMainForm::WndProc(bus::UINT msg, bus::WPARAM, bus::LPARAM l_param) {
-    if (msg == WM_TRAY_NOTIFY) {
-        TrayNotify(l_param);
-    }
-    return 0;
 }
 
 }  // namespace shell

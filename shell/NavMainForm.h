@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "platform/bus/Bus.h"
+#include "shell/UpgradeHttp.h"
 
 namespace shell {
 
@@ -34,14 +35,17 @@ class TNavMainForm : public QWidget {
     QMenu* TrayMenu() const { return tray_menu_.get(); }
     QSystemTrayIcon* TrayIcon() const { return tray_icon_.get(); }
 
-  private:
-    // The router until its own handler is built: the tray notifications, everything answered 0.
+    // The command router: the endpoint's message handler on the main thread; every message is answered 0.
     platform::bus::LRESULT WndProc(platform::bus::UINT msg, platform::bus::WPARAM w_param,
                                    platform::bus::LPARAM l_param);
+
+  private:
+    void NavCommand(platform::bus::WPARAM command, platform::bus::LPARAM argument);
 
     std::unique_ptr<QMenu> tray_menu_;
     std::unique_ptr<QSystemTrayIcon> tray_icon_;
     std::unique_ptr<platform::bus::Endpoint> endpoint_;
+    std::unique_ptr<TUpgradeHttp> upgrade_http_;
 };
 
 }  // namespace shell

@@ -41,6 +41,7 @@ void TSysConfig::ReadXml(const QByteArray& xml) {
     const QString file_name = QStringLiteral("Orvel.bin");
     const QXmlStreamAttributes attributes = common::ReadRootAttributes(xml, file_name);
     AutoEnter = attributes.value(QStringLiteral("autoEnter")) == QLatin1String("true");
+    UpgradeUrl = attributes.value(QStringLiteral("upgradeUrl")).toString();
     for (const NumberField& number : NUMBER_FIELDS) {
         common::ReadIntAttribute(attributes, number.attribute, this->*number.field, file_name);
     }

@@ -28,6 +28,8 @@ class TSysConfig {
     std::int32_t PenModel = 0;      // "penModel"
     std::int32_t GridType = 0;      // "gridType"
     std::int32_t GridSize = 0;      // "gridSize"
+    // "upgradeUrl": the update service's base URL (ending in "/"); empty or not https means no updates.
+    QString UpgradeUrl;
 };
 
 // The shell's settings, made by the board's resource set-up (ShellServices::LoadSettings); null before.

@@ -43,10 +43,11 @@ void EmptyFolder(const fs::path& folder) {
     }
 }
 
-void WaitUntilHidden(const std::vector<x11::WindowId>& windows) {
+// Until the window manager has withdrawn (or taken back) every window, at most HIDE_TIME.
+void WaitUntilVisible(const std::vector<x11::WindowId>& windows, bool visible) {
     const auto deadline = std::chrono::steady_clock::now() + HIDE_TIME;
     for (x11::WindowId window : windows) {
-        while (x11::IsWindowVisible(window) && std::chrono::steady_clock::now() < deadline) {
+        while (x11::IsWindowVisible(window) != visible && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     }
@@ -104,7 +105,7 @@ QImage CaptureDesktop(bool hide_windows) {
                 hidden.push_back(window);
             }
         }
-        WaitUntilHidden(hidden);
+        WaitUntilVisible(hidden, false);
         if (browser != 0) {
             QCoreApplication::processEvents();
             std::this_thread::sleep_for(capture_pause);
@@ -118,11 +119,17 @@ QImage CaptureDesktop(bool hide_windows) {
                                  Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
     if (hide_windows) {
-        for (x11::WindowId window : docks) {
+        std::vector<x11::WindowId> shown = docks;
+        for (x11::WindowId window : {tool_bar, browser}) {
+            if (window != 0) {
+                shown.push_back(window);
+            }
+        }
+        for (x11::WindowId window : shown) {
             x11::ShowWindow(window);
         }
-        x11::ShowWindow(tool_bar);
-        x11::ShowWindow(browser);
+        // Back on the desktop before the caller looks at them again.
+        WaitUntilVisible(shown, true);
     }
     return picture;
 }

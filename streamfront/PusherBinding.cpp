@@ -1,8 +1,8 @@
-// The desktop pushers behind PUSH_TARGETS and PUSH_CLEAR: the DXGI pusher of the streaming engines; the
-// DirectShow one is not linked into Skylo yet, so its targets are taken and nothing is pushed.
+// The desktop pushers behind PUSH_TARGETS and PUSH_CLEAR: the two pushers of the streaming engines.
 #include "platform/log/Log.h"
 #include "streamfront/Engines.h"
 #include "streaming/DxgiPusherThread.h"
+#include "streaming/PusherThread.h"
 
 namespace streamfront {
 
@@ -20,10 +20,10 @@ class StreamingDesktopPushers : public DesktopPushers {
         }
     }
     void DxgiClearTargets() override { streaming::TDxgiPusherThread::ClearTargets(); }
-    void DshowSetTargets(const std::set<std::string>& urls, int, int) override {
-        platform::log::Writef(platform::log::Level::Debug, "no desktop pusher for %zu targets", urls.size());
+    void DshowSetTargets(const std::set<std::string>& urls, int width, int height) override {
+        streaming::TPusherThread::SetTargets(urls, width, height);
     }
-    void DshowClearTargets() override {}
+    void DshowClearTargets() override { streaming::TPusherThread::ClearTargets(); }
 };
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "streaming/CaptureInput.h"
 
+#include <cstdlib>
+
 #include "streaming/LiveException.h"
 
 extern "C" {
@@ -7,6 +9,11 @@ extern "C" {
 }
 
 namespace streaming {
+
+std::string OwnDisplayName() {
+    const char* display = std::getenv("DISPLAY");
+    return display != nullptr ? display : "";
+}
 
 TCaptureInput OpenCaptureInput(const char* format_name, const std::string& url, AVDictionary** options,
                                AVMediaType media_type, const TCaptureTexts& texts) {

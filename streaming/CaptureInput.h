@@ -24,6 +24,9 @@ struct TCaptureInput {
     int StreamIndex = -1;
 };
 
+// The X display the screen recorders grab: ours, never a name from outside.
+std::string OwnDisplayName();
+
 // options may be null; format_name is an FFmpeg input device ("pulse", "x11grab").
 TCaptureInput OpenCaptureInput(const char* format_name, const std::string& url, AVDictionary** options,
                                AVMediaType media_type, const TCaptureTexts& texts);

@@ -7,11 +7,7 @@
 #include "streaming/DxgiCapture.h"
 #include "streaming/MediaClock.h"
 #include "streaming/MediaLibrary.h"
-
-extern "C" {
-#include <libavutil/mathematics.h>
-#include <libavutil/opt.h>
-}
+#include "streaming/PushEncoder.h"
 
 namespace streaming {
 
@@ -52,71 +48,30 @@ void BuildDxgiCapture() {
 TDxgiPusherThread::TDxgiPusherThread(const std::string& deviceName, int width, int height, int fps, int gop)
     : Width(width), Height(height), Fps(fps), Gop(gop), DeviceName(deviceName) {
     RegisterMediaLibrary();
-    const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_H264);
-    if (codec == nullptr) {
-        throw std::runtime_error("Codec not found.（没有找到编码器）");
-    }
-    // A plain encoder context stands in for the "x.avi" carrier: no global header, SPS and PPS in band.
-    Encoder.reset(avcodec_alloc_context3(codec));
-    StreamParameters = avcodec_parameters_alloc();
-    if (!Encoder || StreamParameters == nullptr || Fps <= 0) {
-        avcodec_parameters_free(&StreamParameters);
+    Encoder = OpenPushEncoder(Width, Height, Fps, Gop, [](AVCodecContext& encoder) {
+        encoder.qmin = 10;
+        encoder.qmax = 51;
+        encoder.max_qdiff = 4;
+        encoder.qcompress = 0.6f;
+        encoder.me_range = 0;
+    });
+    StreamParameters.reset(avcodec_parameters_alloc());
+    if (!StreamParameters || avcodec_parameters_from_context(StreamParameters.get(), Encoder.get()) < 0) {
         throw std::runtime_error("构建输出流失败");
     }
-    av_opt_set(Encoder->priv_data, "preset", "ultrafast", 0);
-    av_opt_set(Encoder.get(), "qp", "16", AV_OPT_SEARCH_CHILDREN);
-    Encoder->codec_type = AVMEDIA_TYPE_VIDEO;
-    Encoder->width = Width;
-    Encoder->height = Height;
-    Encoder->pix_fmt = AV_PIX_FMT_YUV420P;
-    Encoder->time_base = AVRational{1, Fps};
-    Encoder->framerate = AVRational{Fps, 1};
-    Encoder->gop_size = Gop;
-    Encoder->max_b_frames = 0;
-    Encoder->qmin = 10;
-    Encoder->qmax = 51;
-    Encoder->max_qdiff = 4;
-    Encoder->qcompress = 0.6f;
-    Encoder->me_range = 0;
-    // Frame threads hold back one frame per thread; slices do not.
-    Encoder->thread_type = FF_THREAD_SLICE;
-    if (avcodec_open2(Encoder.get(), codec, nullptr) < 0 ||
-        avcodec_parameters_from_context(StreamParameters, Encoder.get()) < 0) {
-        avcodec_parameters_free(&StreamParameters);
-        throw std::runtime_error("打开编码器失败");
-    }
-    Picture.reset(av_frame_alloc());
-    if (!Picture) {
-        avcodec_parameters_free(&StreamParameters);
-        throw std::bad_alloc();
-    }
-    Picture->format = AV_PIX_FMT_YUV420P;
-    Picture->width = Width;
-    Picture->height = Height;
-    Picture->pts = 0;
-    if (av_frame_get_buffer(Picture.get(), 0) < 0) {
-        avcodec_parameters_free(&StreamParameters);
-        throw std::bad_alloc();
-    }
+    Picture = MakePushPicture(Width, Height);
     std::lock_guard lock(CaptureLock);
     if (!DxgiCapture) {
-        try {
-            BuildDxgiCapture();
-        } catch (...) {
-            avcodec_parameters_free(&StreamParameters);
-            throw;
-        }
+        BuildDxgiCapture();
     }
 }
 
 TDxgiPusherThread::~TDxgiPusherThread() {
     // Runs under PushLock.
     for (auto& [url, target] : Targets) {
-        target->EndThread();
-        target->WriteTrailer();
+        target->Close();
     }
     Targets.clear();
-    avcodec_parameters_free(&StreamParameters);
     if (DxgiPusher == this) {
         DxgiPusher = nullptr;
     }
@@ -354,25 +309,17 @@ void TDxgiPusherThread::Encode() {
 }
 
 void TDxgiPusherThread::HandOut(const AVPacket& packet) {
-    const auto rounding = static_cast<AVRounding>(AV_ROUND_NEAR_INF | AV_ROUND_PASS_MINMAX);
     std::lock_guard lock(PushLock);
     for (auto it = Targets.begin(); it != Targets.end();) {
         TTarget& target = *it->second;
         if (target.RemoveMark) {
-            target.EndThread();
-            target.WriteTrailer();
+            target.Close();
             it = Targets.erase(it);
             continue;
         }
         // A target 6 packets behind gets nothing until it has caught up, so no screen holds up the others.
         if (target.Queued() <= kMaxQueuedForHandOut) {
-            PacketHandle copy(av_packet_clone(&packet));
-            if (copy) {
-                const AVRational to = target.StreamTimeBase();
-                copy->pts = av_rescale_q_rnd(packet.pts, Encoder->time_base, to, rounding);
-                copy->dts = av_rescale_q_rnd(packet.dts, Encoder->time_base, to, rounding);
-                copy->duration = av_rescale_q(packet.duration, Encoder->time_base, to);
-                copy->pos = -1;
+            if (PacketHandle copy = target.Converted(packet, Encoder->time_base)) {
                 target.Queue(std::move(copy));
             }
         }

@@ -71,7 +71,7 @@ class TDxgiPusherThread {
     void Sleep(std::int64_t ms);
 
     CodecContextHandle Encoder;
-    AVCodecParameters* StreamParameters = nullptr;  // what every target announces
+    ParametersHandle StreamParameters;  // what every target announces
     FrameHandle Picture;
     std::int32_t FrameCounter = 0;
     std::set<std::string> WantedUrls;

@@ -32,5 +32,9 @@ using CodecContextHandle = std::unique_ptr<AVCodecContext, CodecContextDeleter>;
 using ScalerHandle = std::unique_ptr<SwsContext, ScalerDeleter>;
 using FrameHandle = std::unique_ptr<AVFrame, FrameDeleter>;
 using PacketHandle = std::unique_ptr<AVPacket, PacketDeleter>;
+struct ParametersDeleter {
+    void operator()(AVCodecParameters* parameters) const { avcodec_parameters_free(&parameters); }
+};
+using ParametersHandle = std::unique_ptr<AVCodecParameters, ParametersDeleter>;
 
 }  // namespace streaming

@@ -6,6 +6,7 @@
 
 extern "C" {
 #include <libavutil/dict.h>
+#include <libavutil/mathematics.h>
 }
 
 namespace streaming {
@@ -99,6 +100,19 @@ std::size_t TPushTarget::Queued() const {
 int TPushTarget::Write(AVPacket& packet) {
     IoStamp = MediaClockMs();
     return av_write_frame(OutputContext, &packet);
+}
+
+PacketHandle TPushTarget::Converted(const AVPacket& packet, AVRational from) const {
+    const auto rounding = static_cast<AVRounding>(AV_ROUND_NEAR_INF | AV_ROUND_PASS_MINMAX);
+    PacketHandle copy(av_packet_clone(&packet));
+    if (copy) {
+        const AVRational to = Stream->time_base;
+        copy->pts = av_rescale_q_rnd(packet.pts, from, to, rounding);
+        copy->dts = av_rescale_q_rnd(packet.dts, from, to, rounding);
+        copy->duration = av_rescale_q(packet.duration, from, to);
+        copy->pos = -1;
+    }
+    return copy;
 }
 
 void TPushTarget::EndThread() {

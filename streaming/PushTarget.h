@@ -35,11 +35,17 @@ class TPushTarget {
     std::size_t Queued() const;
     // Writes a packet on the caller's thread (the DirectShow pusher's way); the result of the write.
     int Write(AVPacket& packet);
+    // A reference to the packet with its times moved from the encoder's time base to this stream's.
+    PacketHandle Converted(const AVPacket& packet, AVRational from) const;
     // Ends the thread and waits for it; then the output is the caller's alone.
     void EndThread();
+    // The removal of a marked target: its thread ended, then its trailer.
+    void Close() {
+        EndThread();
+        WriteTrailer();
+    }
     // Also closes the session. For an abandoned output nothing more is waited for.
     void WriteTrailer();
-    AVRational StreamTimeBase() const { return Stream->time_base; }
 
     const std::string Url;
     std::atomic<bool> RemoveMark{false};

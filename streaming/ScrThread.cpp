@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -45,12 +44,6 @@ const TCaptureTexts kRecorderTexts = {
     "Could not open codec.（无法打开解码器）\n",
 };
 
-// The X display the recorder grabs: ours, never a name from outside.
-std::string RecorderInputName() {
-    const char* display = std::getenv("DISPLAY");
-    return display != nullptr ? display : "";
-}
-
 }  // namespace
 
 TScrThread::TScrThread(const std::string& deviceName, float osVersion, int width, int height, int fps,
@@ -72,7 +65,7 @@ TScrThread::TScrThread(const std::string& deviceName, float osVersion, int width
     av_dict_set(&options, "framerate", std::to_string(Fps).c_str(), 0);
     try {
         Capture =
-            OpenCaptureInput("x11grab", RecorderInputName(), &options, AVMEDIA_TYPE_VIDEO, kRecorderTexts);
+            OpenCaptureInput("x11grab", OwnDisplayName(), &options, AVMEDIA_TYPE_VIDEO, kRecorderTexts);
     } catch (...) {
         av_dict_free(&options);
         throw;

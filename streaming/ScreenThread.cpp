@@ -17,6 +17,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kPicturesPerSecond = 10;
 constexpr auto kPass = std::chrono::milliseconds(100);
+constexpr int kEncoderThreads = 4;
 
 const TCaptureTexts kCaptureTexts = {
     [](int) { return std::string("Couldn't open input stream.（无法打开输入流）\n"); },
@@ -63,8 +64,11 @@ CodecContextHandle OpenEncoder(int width, int height, int gop) {
     encoder->gop_size = gop;
     encoder->max_b_frames = 0;
     encoder->pix_fmt = AV_PIX_FMT_YUV420P;
-    // Slice threads: a picture leaves the encoder as soon as it is encoded, with no frame-thread delay.
+    // Slice threads: a picture leaves the encoder as soon as it is encoded, with no frame-thread delay. Each
+    // slice is a NAL unit and an RTP packet for every client, so a few threads only (720p at 10 a second
+    // needs no more).
     encoder->thread_type = FF_THREAD_SLICE;
+    encoder->thread_count = kEncoderThreads;
     if (avcodec_open2(encoder.get(), codec, nullptr) < 0) {
         throw std::runtime_error(kEncoderOpenFailed);
     }

@@ -1,6 +1,7 @@
 #include "platform/process/Process.h"
 
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
@@ -123,7 +124,7 @@ namespace {
 // Spawns path in its folder; a detached child gets its own session and /dev/null as its standard streams.
 // Returns the pid, or -1 after logging why not.
 pid_t Spawn(const std::filesystem::path& path, const std::filesystem::path& working_dir,
-            const std::vector<std::string>& arguments, bool is_detached) {
+            const std::vector<std::string>& arguments, bool is_detached, int channel_fd = -1) {
     std::vector<std::string> storage;
     std::vector<char*> argv = ArgumentVector(path, arguments, storage);
     const std::filesystem::path folder = FolderFor(path, working_dir);
@@ -143,10 +144,20 @@ pid_t Spawn(const std::filesystem::path& path, const std::filesystem::path& work
         // Its own session: our terminal, our process group and our end do not reach it.
         posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
     }
+    // The one descriptor the child inherits, as kChildChannelFd; a copy above it first, so the dup2 always
+    // moves (a dup2 onto itself would keep close-on-exec).
+    int channel_copy = -1;
+    if (channel_fd >= 0) {
+        channel_copy = ::fcntl(channel_fd, F_DUPFD_CLOEXEC, kChildChannelFd + 1);
+        if (channel_copy >= 0)
+            posix_spawn_file_actions_adddup2(&actions, channel_copy, kChildChannelFd);
+    }
     pid_t pid = -1;
-    const int error = ::posix_spawn(&pid, path.c_str(), &actions, &attributes, argv.data(), environ);
+    const int error = channel_fd >= 0 && channel_copy < 0 ? errno : ::posix_spawn(&pid, path.c_str(), &actions, &attributes, argv.data(), environ);
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
+    if (channel_copy >= 0)
+        ::close(channel_copy);
     if (error != 0) {
         platform::log::Writef(platform::log::Level::Error, "cannot start %s: %s", path.c_str(),
                               std::strerror(error));
@@ -160,7 +171,27 @@ pid_t Spawn(const std::filesystem::path& path, const std::filesystem::path& work
 std::optional<ProcessHandle> Start(const std::filesystem::path& path,
                                    const std::filesystem::path& working_dir,
                                    const std::vector<std::string>& arguments) {
-    const pid_t pid = Spawn(path, working_dir, arguments, false);
+    return StartWithChannel(path, working_dir, arguments, -1);
+}
+
+std::optional<std::pair<int, int>> MakeSocketPair() {
+    int fds[2] = {-1, -1};
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) {
+        platform::log::Writef(platform::log::Level::Error, "socketpair: %s", std::strerror(errno));
+        return std::nullopt;
+    }
+    return std::pair{fds[0], fds[1]};
+}
+
+void CloseDescriptor(int fd) {
+    if (fd >= 0)
+        ::close(fd);
+}
+
+std::optional<ProcessHandle> StartWithChannel(const std::filesystem::path& path,
+                                              const std::filesystem::path& working_dir,
+                                              const std::vector<std::string>& arguments, int channel_fd) {
+    const pid_t pid = Spawn(path, working_dir, arguments, false, channel_fd);
     if (pid < 0) {
         return std::nullopt;
     }

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform::process {
@@ -48,6 +49,17 @@ class ProcessHandle {
 std::optional<ProcessHandle> Start(const std::filesystem::path& path,
                                    const std::filesystem::path& working_dir,
                                    const std::vector<std::string>& arguments = {});
+// The descriptor number under which a child started with a channel finds it.
+inline constexpr int kChildChannelFd = 3;
+// As Start, and the child inherits channel_fd (when 0 or more) as kChildChannelFd; every other descriptor
+// stays close-on-exec, so nothing else of ours reaches it.
+std::optional<ProcessHandle> StartWithChannel(const std::filesystem::path& path,
+                                              const std::filesystem::path& working_dir,
+                                              const std::vector<std::string>& arguments, int channel_fd);
+// A connected pair of local stream sockets, both close-on-exec; the caller owns both descriptors.
+std::optional<std::pair<int, int>> MakeSocketPair();
+void CloseDescriptor(int fd);
+
 // Starts a program that outlives us, in its own session, with no console (standard streams on /dev/null);
 // false when it could not be started.
 bool StartDetached(const std::filesystem::path& path, const std::filesystem::path& working_dir,

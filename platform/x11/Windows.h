@@ -135,7 +135,8 @@ class WindowSystem {
     virtual void Restore(WindowId window) = 0;
     // Shows a withdrawn window again, or withdraws a shown one.
     virtual void SetShown(WindowId window, bool shown) = 0;
-    // Asks the window to close (_NET_CLOSE_WINDOW, else WM_DELETE_WINDOW); does not wait for it.
+    // Asks the window to close (WM_DELETE_WINDOW when it takes it, else the window manager's
+    // _NET_CLOSE_WINDOW); does not wait for it.
     virtual void RequestClose(WindowId window) = 0;
 
     // A thumbnail of source inside destination (one of our windows), shown once updated; 0 when either

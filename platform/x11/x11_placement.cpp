@@ -188,19 +188,25 @@ void X11WindowSystem::RequestClose(WindowId window) {
     if (x == nullptr) {
         return;
     }
-    if (x->HasWindowManager()) {
+    const std::unique_ptr<Connection::Property> protocols =
+        x->TakeProperty(x->RequestProperty(window, x->Atom("WM_PROTOCOLS"), XCB_ATOM_ATOM));
+    const std::vector<std::uint32_t> names = protocols ? protocols->Cardinals() : std::vector<std::uint32_t>{};
+    const xcb_atom_t delete_window = x->Atom("WM_DELETE_WINDOW");
+    // A window that takes WM_DELETE_WINDOW gets it itself: that reaches it even while the window manager is
+    // still taking it (back) under its management, when a _NET_CLOSE_WINDOW would be dropped.
+    if (std::find(names.begin(), names.end(), delete_window) != names.end()) {
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = window;
+        message.type = x->Atom("WM_PROTOCOLS");
+        message.data.data32[0] = delete_window;
+        message.data.data32[1] = XCB_CURRENT_TIME;
+        xcb_send_event(x->c(), 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
+        xcb_flush(x->c());
+    } else if (x->HasWindowManager()) {
         x->SendToWindowManager(window, "_NET_CLOSE_WINDOW", {XCB_CURRENT_TIME, xcb::SOURCE_PAGER, 0, 0, 0});
-        return;
     }
-    xcb_client_message_event_t message{};
-    message.response_type = XCB_CLIENT_MESSAGE;
-    message.format = 32;
-    message.window = window;
-    message.type = x->Atom("WM_PROTOCOLS");
-    message.data.data32[0] = x->Atom("WM_DELETE_WINDOW");
-    message.data.data32[1] = XCB_CURRENT_TIME;
-    xcb_send_event(x->c(), 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
-    xcb_flush(x->c());
 }
 
 }  // namespace platform::x11

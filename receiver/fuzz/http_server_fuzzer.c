@@ -1,14 +1,11 @@
 /* The server's readers over loopback: the first byte picks the mirror-frame or the request mode, the rest is
  * what a sender writes before it closes. */
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <stddef.h>
 #include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
+#include "loopback_sender.h"
 #include "receiver/http_server.h"
 #include "receiver/receiver.h"
 
@@ -69,23 +66,6 @@ int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     const int which = data[0] & 1;
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    struct sockaddr_in address = {.sin_family = AF_INET, .sin_port = htons(ports[which])};
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (connect(fd, (struct sockaddr*)&address, sizeof address) == 0) {
-        size_t sent = 1;
-        while (sent < size) {
-            const ssize_t count = send(fd, data + sent, size - sent, MSG_NOSIGNAL);
-            if (count <= 0) {
-                break;
-            }
-            sent += (size_t)count;
-        }
-        shutdown(fd, SHUT_WR);
-        char sink[4096];
-        while (recv(fd, sink, sizeof sink, 0) > 0) {
-        }
-    }
-    close(fd);
+    fuzz_send_over_loopback(ports[which], data + 1, size - 1);
     return 0;
 }

@@ -21,6 +21,11 @@ AlacFixture MakeAlacFixture(int frame_count) {
         samples.push_back(static_cast<int32_t>(12000 * std::sin(i * 0.031)));
         samples.push_back(static_cast<int32_t>(9000 * std::sin(i * 0.017 + 1.0)));
     }
+    return MakeAlacFixtureOf(samples);
+}
+
+AlacFixture MakeAlacFixtureOf(const std::vector<int32_t>& samples) {
+    constexpr int kFrame = 4096;
     const AlacStream stream = EncodeAlac(samples, 2, 16, kFrame, 2);
     AlacFixture fixture;
     const unsigned char* setup = stream.info.data() + 24;

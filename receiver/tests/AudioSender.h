@@ -17,6 +17,8 @@ struct AlacFixture {
 };
 
 AlacFixture MakeAlacFixture(int frame_count);
+// The same for a given interleaved 16-bit stereo signal.
+AlacFixture MakeAlacFixtureOf(const std::vector<int32_t>& stereo);
 
 // The leading whole 16-byte blocks encrypted with AES-128-CBC from the IV; the rest stays as it is.
 Bytes EncryptPayload(const Bytes& payload, const unsigned char key[16], const unsigned char iv[16]);

@@ -130,7 +130,18 @@ private:
     std::string bus_address_;
 };
 
+// Namespaces need root or unprivileged user namespaces; a host without either cannot run the daemons.
+bool NamespacesAvailable() {
+    const std::string user = geteuid() == 0 ? "" : "--user --map-root-user ";
+    int status = -1;
+    receiver_test::RunCommand("unshare " + user + "--net --mount true >/dev/null 2>&1", &status);
+    return status == 0;
+}
+
 TEST(DnssdAvahi, RaopInstanceCarriesTheTxtRecordInOrder) {
+    if (!NamespacesAvailable()) {
+        GTEST_SKIP() << "no private network and mount namespaces on this host";
+    }
     AvahiNamespace avahi;
     ASSERT_TRUE(avahi.started());
     setenv("DBUS_SYSTEM_BUS_ADDRESS", avahi.bus_address().c_str(), 1);

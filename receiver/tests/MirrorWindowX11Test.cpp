@@ -7,15 +7,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <thread>
 #include <unistd.h>
 
-#include "FakeBackend.h"
-#include "H264Clip.h"
 #include "WaitFor.h"
 #include "platform/x11/Windows.h"
 #include "platform/x11/tests/TestWindow.h"
+#include "receiver/CloseClock.h"
 #include "receiver/VideoScreen.h"
+#include "receiver/dnssd.h"
 #include "streamfront/ExeDir.h"
 
 using namespace receiver;
@@ -44,40 +45,28 @@ TEST_F(MirrorWindowX11Test, ARedStreamShowsInAWindowOfClassSdlAppNamedLumora) {
     ASSERT_NE(mkdtemp(home.data()), nullptr);
     setenv("XDG_CONFIG_HOME", home.c_str(), 1);
     ASSERT_EQ(chdir(streamfront::GetExeDir().c_str()), 0);
-    receiver_test::FakeServers::Get().Reset();
-    receiver_test::UseFakeServers();
+    SetBackendFactoryForTest(nullptr);  // the receiver's own servers, unadvertised
+    dnssd_set_library_file(DNSSD_FAILING_LIBRARY);
+    SetLastCloseTime(0);
     const unsigned char mac[6] = {1, 2, 3, 4, 5, 6};
     VideoScreenStart("Lumora-1", mac, 640, 360, nullptr, nullptr, u"");
-    receiver_test::ClipOptions o;
-    o.width = 320;
-    o.height = 180;
-    o.frames = 1;
-    o.slices = 1;
-    o.solid_y = 81;
-    o.solid_u = 90;
-    o.solid_v = 240;
-    const auto unit = receiver_test::LengthPrefixed(receiver_test::EncodeClip(o).units.at(0));
-    unsigned char address[4] = {127, 0, 0, 2};
-    raop_connection_t conn{};
-    conn.kind = RECEIVER_CONNECTION_RAOP;
-    conn.remote = address;
-    conn.remotelen = 4;
-    auto& callbacks = receiver_test::FakeServers::Get().callbacks;
-    auto send = [&] { callbacks.mirror_video_data(&conn, unit.data(), static_cast<int>(unit.size()), 0, 0, 0); };
+    // A time-limited RTSP push of a solid red source.
+    auto push = std::async(std::launch::async, [] {
+        Output("ffmpeg -hide_banner -loglevel error -re -f lavfi -i color=c=red:size=320x180:rate=30 -t 8 "
+               "-c:v libx264 -bf 0 -pix_fmt yuv420p -f rtsp -rtsp_transport tcp rtsp://127.0.0.1:5000/live 2>&1");
+    });
 
     platform::x11::WindowId window = 0;
     ASSERT_TRUE(receiver_test::WaitFor([&] {
-        send();
         window = platform::x11::FindWindow("SDL_app", "Lumora");
         return window != 0 && platform::x11::IsVisibleWindowOf("SDL_app", "Lumora");
-    }));
+    }, std::chrono::seconds(30)));
     const std::string props = Output("xprop -id " + std::to_string(window) + " WM_CLASS _NET_WM_NAME");
     EXPECT_NE(props.find("WM_CLASS(STRING) = \"SDL_app\""), std::string::npos) << props;
     EXPECT_NE(props.find("\"Lumora\""), std::string::npos) << props;
 
     // The picture on the screen: red in the window's middle.
     EXPECT_TRUE(receiver_test::WaitFor([&] {
-        send();
         const platform::x11::Image shot = platform::x11::CaptureWindow(window);
         if (shot.empty()) {
             return false;
@@ -93,6 +82,8 @@ TEST_F(MirrorWindowX11Test, ARedStreamShowsInAWindowOfClassSdlAppNamedLumora) {
     SDL_PushEvent(&click);
     EXPECT_TRUE(receiver_test::WaitFor([] { return !platform::x11::IsVisibleWindowOf("SDL_app", "Lumora"); }));
     VideoScreenShutdown();
+    push.get();
+    dnssd_set_library_file(nullptr);
     fs::remove_all(home);
 }
 

@@ -84,6 +84,19 @@ int main(int argc, char** argv) {
          }, false), folder, "BTN_PPT_UP");
     Save(Button(buttons[4].second, false).scaled(30, 30, Qt::KeepAspectRatio, Qt::SmoothTransformation), folder,
          "BTN_HIDE");
+    // The about box's logo and its close picture.
+    Save(Button(buttons[0].second, true).scaled(72, 72, Qt::KeepAspectRatio, Qt::SmoothTransformation), folder,
+         "ABOUT_LOGO");
+    QImage close(44, 30, QImage::Format_ARGB32_Premultiplied);
+    close.fill(QColor(0xe8, 0x11, 0x23));
+    {
+        QPainter p(&close);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(17, 10), QPointF(27, 20));
+        p.drawLine(QPointF(27, 10), QPointF(17, 20));
+    }
+    Save(close, folder, "ABOUT_CLOSE");
     Save(Button(buttons[3].second, true).scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation), folder,
          "SHELL_ICON");
     return 0;

@@ -21,6 +21,7 @@
 #include "shell/BoardServices.h"
 #include "shell/DisplayList.h"
 #include "shell/Global.h"
+#include "shell/tests/OrvelTestSupport.h"
 
 namespace {
 
@@ -34,39 +35,25 @@ Monitor At(const char* name, int left, int width, int height, bool primary = fal
     return m;
 }
 
-class ShellBoard : public ::testing::Test {
+class ShellBoard : public shell::test_support::OrvelHostTest {
   protected:
     void SetUp() override {
-        setenv("TMPDIR", folder_.path().toLocal8Bit().constData(), 1);
-        common::SetAppPathOverride(folder_.path() + "/");
-        common::SetHostBuild(common::HostBuild::Orvel);
-        board::SetShellServices(&services_);
+        OrvelHostTest::SetUp();
         board::InitBoardResources();
         board::CompleteBoardResources();
-        board::Pages.Clear();
     }
     void TearDown() override {
         delete shell::BoardForm;
         shell::BoardForm = nullptr;
         shell::DestroyBoardDisplayForm();
-        board::Pages.Clear();
         board::SetVisibleWindowProbe({});
-        board::SetShellServices(nullptr);
-        common::SetHostBuild(common::HostBuild::Kelvane);
-        common::SetAppPathOverride(QString());
-        platform::displays::SetBackend(nullptr);
+        OrvelHostTest::TearDown();
     }
-    void Monitors(std::vector<Monitor> monitors) {
-        platform::displays::UseFakeMonitors(std::move(monitors));
-        shell::RefreshDisplays();
-    }
+    static void Monitors(std::vector<Monitor> monitors) { shell::test_support::UseMonitors(std::move(monitors)); }
     board::TBoardForm& Board() {
         shell::BoardForm = new board::TBoardForm(nullptr, *shell::GetPrimaryDisplay());
         return *shell::BoardForm;
     }
-
-    QTemporaryDir folder_;
-    shell::TBoardServices services_;
 };
 
 TEST_F(ShellBoard, MirrorGoesToACombinedDisplayBeforeAnAloneOne) {

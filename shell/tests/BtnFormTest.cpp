@@ -16,35 +16,18 @@
 #include "platform/process/ProgramFiles.h"
 #include "shell/DisplayList.h"
 #include "shell/Global.h"
+#include "shell/tests/OrvelTestSupport.h"
 
 namespace {
 
 namespace bus = platform::bus;
 
-class ShellToolBar : public ::testing::Test {
+class ShellToolBar : public shell::test_support::OrvelHostTest {
   protected:
     void SetUp() override {
-        common::SetAppPathOverride(folder_.path() + "/");
-        platform::displays::Monitor primary;
-        primary.name = "P";
-        primary.primary = true;
-        primary.bounds = {0, 0, 1920, 1080};
-        primary.work_area = {0, 0, 1920, 1040};
-        platform::displays::UseFakeMonitors({primary});
-        shell::RefreshDisplays();
+        OrvelHostTest::SetUp();
+        shell::test_support::UseMonitors({shell::test_support::Primary(1920, 1080, 1040)});
         shell::LoadMainBtnBmps();
-        board::Pages.Clear();
-    }
-    void TearDown() override {
-        board::Pages.Clear();
-        common::SetAppPathOverride(QString());
-        platform::displays::SetBackend(nullptr);
-    }
-
-    void Provide(const char* program) {
-        const std::filesystem::path path = platform::process::ProgramPathIn(folder_.path().toStdString(), program);
-        std::ofstream(path) << "#!/bin/sh\n";
-        std::filesystem::permissions(path, std::filesystem::perms::owner_all);
     }
 
     std::unique_ptr<shell::TBtnForm> MakeBar() {
@@ -56,7 +39,6 @@ class ShellToolBar : public ::testing::Test {
 
     static void AddPage() { board::Pages.Append(std::make_unique<board::TPage>(QString(), 0, 0, 0)); }
 
-    QTemporaryDir folder_;
     QPoint cursor_{5, 5};  // far from the buttons
 };
 

@@ -17,42 +17,19 @@
 #include "platform/process/ProgramFiles.h"
 #include "shell/Global.h"
 #include "shell/NavMainForm.h"
+#include "shell/tests/OrvelTestSupport.h"
 
 namespace {
 
 namespace bus = platform::bus;
 namespace fs = std::filesystem;
 
-class ShellCompanions : public ::testing::Test {
+class ShellCompanions : public shell::test_support::OrvelHostTest {
   protected:
-    void SetUp() override {
-        common::SetAppPathOverride(folder_.path() + "/");
-        shell::SetErrorDisplay([this](const QString& text) { errors_.push_back(text); });
-    }
-    void TearDown() override {
-        for (auto* process : {&shell::SkyloProcess, &shell::VistrelProcess, &shell::QorRoomProcess}) {
-            if (*process && process->value().IsValid()) {
-                process->value().Terminate();
-            }
-            process->reset();
-        }
-        shell::SetErrorDisplay({});
-        common::SetAppPathOverride(QString());
-    }
-
-    // A program of the table that waits to be ended.
-    void Provide(const char* program) {
-        const fs::path path = platform::process::ProgramPathIn(folder_.path().toStdString(), program);
-        std::ofstream(path) << "#!/bin/sh\nexec sleep 30\n";
-        fs::permissions(path, fs::perms::owner_all);
-    }
 
     static bool Running(const std::optional<platform::process::ProcessHandle>& process) {
         return process && const_cast<platform::process::ProcessHandle&>(*process).IsRunning();
     }
-
-    QTemporaryDir folder_;
-    std::vector<QString> errors_;
 };
 
 TEST_F(ShellCompanions, MissingFilesStartNothingAndOnlySkyloComplains) {

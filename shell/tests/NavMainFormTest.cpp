@@ -19,36 +19,13 @@
 #include "shell/Companions.h"
 #include "shell/DisplayList.h"
 #include "shell/Global.h"
+#include "shell/tests/OrvelTestSupport.h"
 
 namespace {
 
-class ShellMainForm : public ::testing::Test {
+class ShellMainForm : public shell::test_support::OrvelHostTest {
   protected:
-    void SetUp() override {
-        setenv("TMPDIR", folder_.path().toLocal8Bit().constData(), 1);
-        common::SetAppPathOverride(folder_.path() + "/");
-        common::SetHostBuild(common::HostBuild::Orvel);
-        board::SetShellServices(&services_);
-        shell::SetErrorDisplay([this](const QString& text) { errors_.push_back(text); });
-        platform::displays::Monitor primary;
-        primary.name = "P";
-        primary.primary = true;
-        primary.bounds = primary.work_area = {0, 0, 1280, 720};
-        platform::displays::UseFakeMonitors({primary});
-        shell::RefreshDisplays();
-    }
-    void TearDown() override {
-        shell::SetErrorDisplay({});
-        board::SetShellServices(nullptr);
-        common::SetHostBuild(common::HostBuild::Kelvane);
-        common::SetAppPathOverride(QString());
-        platform::displays::SetBackend(nullptr);
-    }
     void Settings(const char* xml) { std::ofstream((folder_.path() + "/Orvel.bin").toStdString()) << xml; }
-
-    QTemporaryDir folder_;
-    shell::TBoardServices services_;
-    std::vector<QString> errors_;
 };
 
 TEST_F(ShellMainForm, StartsWithoutATrayHostAndRunsTheStartUpStepOnce) {

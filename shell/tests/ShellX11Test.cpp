@@ -11,6 +11,21 @@
 #include "shell/Global.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "Board/BoardForm.h"
+#include "Board/PageList.h"
+#include "Board/ShellServices.h"
+#include "Common/HostBuild.h"
+#include "Common/Utils.h"
+#include "platform/bus/Bus.h"
+#include "platform/x11/Keys.h"
+#include "shell/BoardServices.h"
+#include "shell/Companions.h"
+#include "shell/NavMainForm.h"
+
+#include <X11/keysym.h>
 
 namespace {
 
@@ -144,6 +159,137 @@ TEST_F(ShellToolBarX11, PageButtonFollowsTheSlideShowFromTheTenthTick) {
         bar.HideTimerTimer();
     }
     EXPECT_FALSE(bar.PptUpImage->isVisibleTo(bar.BtnLayout));
+}
+
+namespace bus = platform::bus;
+
+// Orvel's main form on the session's real displays, with a folder of the test's as Orvel's folder.
+class ShellCommandsX11 : public x11::test_support::HeadlessSessionTest {
+  protected:
+    void SetUp() override {
+        HeadlessSessionTest::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
+        setenv("TMPDIR", folder_.path().toLocal8Bit().constData(), 1);
+        common::SetAppPathOverride(folder_.path() + "/");
+        common::SetHostBuild(common::HostBuild::Orvel);
+        board::SetShellServices(&services_);
+        shell::SetErrorDisplay([](const QString&) {});
+        shell::SetCaptureDesktopPause(std::chrono::milliseconds(0));
+        shell::RefreshDisplays();
+        form_ = std::make_unique<shell::TNavMainForm>();
+        shell::BtnForm->HideTimer->stop();
+        ASSERT_TRUE(BarShown(*shell::BtnForm));
+    }
+    void TearDown() override {
+        form_.reset();
+        board::Pages.Clear();  // their pictures go with this test's folder
+        shell::SetErrorDisplay({});
+        shell::SetCaptureDesktopPause(std::chrono::milliseconds(500));
+        board::SetShellServices(nullptr);
+        common::SetHostBuild(common::HostBuild::Kelvane);
+        common::SetAppPathOverride(QString());
+    }
+    static void Pump() {
+        for (int i = 0; i < 20; ++i) {
+            QApplication::processEvents();
+            bus::ProcessMessages(5);
+        }
+    }
+    QString HandOff() const { return folder_.path() + "/tmp.jpg"; }
+
+    QTemporaryDir folder_;
+    shell::TBoardServices services_;
+    std::unique_ptr<shell::TNavMainForm> form_;
+};
+
+TEST_F(ShellCommandsX11, MainButtonWithTheConsoleOpensAPlainBoard) {
+    TestWindowOptions console_options = Coloured("FMTStationForm", "Polvane控制台", TEAL);
+    TestWindow console(console_options);
+    ASSERT_TRUE(console.Show());
+    shell::BtnForm->MainImageClick();
+    EXPECT_TRUE(shell::BoardForm->isVisible());
+    EXPECT_FALSE(QFile::exists(HandOff()));
+    EXPECT_EQ(shell::BtnForm->MainImage->Picture(), shell::MainBtnBmps[6]);  // MB_BOARD
+    Pump();  // the self-post docks the bar on the monitor's bottom
+    EXPECT_EQ(shell::BtnForm->y() + shell::BtnForm->height(),
+              shell::GetDisplayBounds(shell::GetPrimaryDisplay()).Bottom);
+    shell::BtnForm->MainImageClick();
+    EXPECT_FALSE(shell::BoardForm->isVisible());
+    Pump();
+    EXPECT_EQ(shell::BtnForm->y() + shell::BtnForm->height(),
+              shell::GetDisplayWorkArea(shell::GetPrimaryDisplay()).Bottom);
+}
+
+TEST_F(ShellCommandsX11, MainButtonWithoutTheConsoleOpensOverAScreenshotAndClosesTheBrowser) {
+    TestWindow browser(Coloured("FMTMainBrowserForm", "某节课", ORANGE));
+    ASSERT_TRUE(browser.Show());
+    shell::BtnForm->MainImageClick();
+    EXPECT_TRUE(shell::BoardForm->isVisible());
+    EXPECT_TRUE(QFile::exists(HandOff()));
+    EXPECT_EQ(shell::BtnForm->MainImage->Picture(), shell::MainBtnBmps[4]);  // MB_ANNOTATE
+    EXPECT_TRUE(Eventually([&] { return browser.Collect(0).delete_requests == 1; }));
+    // Opened by the teacher: closing hands nothing over, even with the comparison window there.
+    bus::Endpoint compare("FMTImgViewForm", "同屏比较");
+    int notified = 0;
+    compare.SetMessageHandler([&](bus::UINT msg, bus::WPARAM, bus::LPARAM) -> bus::LRESULT {
+        notified += msg == 1025 ? 1 : 0;
+        return 0;
+    });
+    QFile::remove(HandOff());
+    shell::BtnForm->MainImageClick();
+    Pump();
+    EXPECT_FALSE(QFile::exists(HandOff()));
+    EXPECT_EQ(notified, 0);
+}
+
+TEST_F(ShellCommandsX11, AHiddenBrowserIsNotAskedToClose) {
+    TestWindow hidden_browser(Coloured("FMTMainBrowserForm", "另一节课", OLIVE));  // never shown
+    shell::BtnForm->MainImageClick();
+    EXPECT_TRUE(shell::BoardForm->isVisible());
+    EXPECT_EQ(hidden_browser.Collect(300).delete_requests, 0);
+}
+
+TEST_F(ShellCommandsX11, APictureFromAnotherProgramGoesBackToTheComparisonWindow) {
+    bus::Endpoint compare("FMTImgViewForm", "同屏比较");
+    int notified = 0;
+    compare.SetMessageHandler([&](bus::UINT msg, bus::WPARAM w, bus::LPARAM l) -> bus::LRESULT {
+        notified += msg == 1025 && w == 0 && l == 0 ? 1 : 0;
+        return 0;
+    });
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        QImage(640, 360, QImage::Format_RGB32).save(HandOff());
+        shell::BtnForm->AddScreenPage();
+        EXPECT_TRUE(shell::BoardForm->isVisible());
+        QFile::remove(HandOff());
+        if (round == 0) {
+            shell::BtnForm->MainImageClick();
+        } else {
+            services_.MainImageClick();  // the board's own close control
+        }
+        Pump();
+        EXPECT_TRUE(QFile::exists(HandOff()));
+        EXPECT_EQ(notified, round + 1);
+    }
+}
+
+TEST_F(ShellCommandsX11, PageButtonTurnsAWpsShowBackAndPutsTheBarAboveIt) {
+    TestWindowOptions options = Coloured("wpp", "WPS演示 幻灯片放映 - 第三课", TEAL);
+    TestWindow show(options);
+    ASSERT_TRUE(show.Show());
+    shell::BtnForm->PptUpImageClick();
+    const x11::test_support::ReceivedEvents received = show.Collect(300);
+    EXPECT_EQ(received.pressed_keysyms, std::vector<std::uint32_t>{XK_Left});
+    EXPECT_EQ(received.released_keysyms, std::vector<std::uint32_t>{XK_Left});
+    const x11::WindowId bar = static_cast<x11::WindowId>(shell::BtnForm->winId());
+    EXPECT_TRUE(Eventually([&] {
+        const std::vector<x11::WindowId> order = x11::TopLevelWindows();
+        const auto bar_at = std::find(order.begin(), order.end(), bar);
+        const auto show_at = std::find(order.begin(), order.end(), show.id());
+        return bar_at < show_at;
+    }));
 }
 
 }  // namespace

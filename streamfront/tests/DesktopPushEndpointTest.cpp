@@ -22,8 +22,8 @@ namespace {
 
 using platform::capture::testing::SolidWindow;
 using streaming::TDxgiPusherThread;
-using streaming::testing::PumpFor;
-using streaming::testing::PumpUntil;
+using suite_test::PumpFor;
+using suite_test::PumpUntil;
 using streaming::testing::RecordSink;
 
 constexpr std::uint32_t kLight = 0xF0F0F0;
@@ -226,7 +226,7 @@ TEST_F(DesktopPushEndpoint, AStalledScreenHoldsAtMostSixPacketsAndGoesTenSeconds
 // A refused URL (a bound port that never listens) fails every pass with the header text and is retried
 // after each idle wait; nothing is sent to the other screen meanwhile.
 TEST_F(DesktopPushEndpoint, ARefusedUrlIsRetriedAfterEachIdleWaitAndTheOtherScreenGetsNothing) {
-    const streaming::testing::ClosedLoopbackPort closed;
+    const suite_test::ClosedLoopbackPort closed;
     const QString refused = QString("rtsp://127.0.0.1:%1/").arg(closed.port());
     EXPECT_EQ(PushTargets({"TEACH1", refused, second_.Url()}), 1);
     PumpFor(1500);

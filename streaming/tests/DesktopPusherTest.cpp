@@ -149,7 +149,7 @@ class DesktopPusherTest : public ::testing::Test {
 };
 
 TEST_F(DesktopPusherTest, PushStartRoundsDownToEvenAndLaterSizesKeepTheEncoder) {
-    const ClosedLoopbackPort closed;
+    const suite_test::ClosedLoopbackPort closed;
     const std::string url = "rtsp://127.0.0.1:" + std::to_string(closed.port()) + "/";
     EXPECT_TRUE(PushStart("", url, 1281, 721));
     EXPECT_EQ(TDxgiPusherThread::EncoderSize(), (std::pair{1280, 720}));
@@ -168,7 +168,7 @@ TEST_F(DesktopPusherTest, PushStartRoundsDownToEvenAndLaterSizesKeepTheEncoder) 
 }
 
 TEST_F(DesktopPusherTest, TargetsThatCannotOpenFailWithTheirTexts) {
-    const ClosedLoopbackPort closed;
+    const suite_test::ClosedLoopbackPort closed;
     AVCodecParameters* video = avcodec_parameters_alloc();
     video->codec_type = AVMEDIA_TYPE_VIDEO;
     video->codec_id = AV_CODEC_ID_H264;

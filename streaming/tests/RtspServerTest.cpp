@@ -13,6 +13,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <memory>
@@ -22,6 +24,7 @@
 #include <thread>
 
 #include "LoopbackPorts.h"
+#include "ResidentMemory.h"
 #include "streaming/ServerThread.h"
 
 namespace streaming {
@@ -48,20 +51,6 @@ QJsonObject ProbeOver(const QString& transport, int port) {
     const QString json = RunProgram("ffprobe", {"-v", "error", "-rtsp_transport", transport, "-show_streams", "-show_format",
                                          "-of", "json", QStringLiteral("rtsp://127.0.0.1:%1/").arg(port)});
     return QJsonDocument::fromJson(json.toUtf8()).object();
-}
-
-std::size_t ResidentBytes() {
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    while (status >> key) {
-        if (key == "VmRSS:") {
-            std::size_t kib = 0;
-            status >> kib;
-            return kib * 1024;
-        }
-        status.ignore(4096, '\n');
-    }
-    return 0;
 }
 
 // An RTSP client by hand over one TCP connection: requests and their whole replies.
@@ -194,11 +183,11 @@ TEST_F(RtspServerTest, TwoClientsCopyTheSamePictures) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString url = QStringLiteral("rtsp://127.0.0.1:%1/").arg(rtsp_port_);
-    // Each packet's hash; pictures encoded once reach both clients byte for byte.
+    // Each decoded picture's hash.
     const auto copy = [&](const QString& name) {
-        return RunProgram("ffmpeg", {"-v", "error", "-rtsp_transport", "tcp", "-i", url, "-t", "5", "-c", "copy", "-f",
-                              "framemd5", folder.filePath(name)},
-                   60000);
+        return RunProgram("ffmpeg", {"-v", "error", "-rtsp_transport", "tcp", "-i", url, "-t", "5", "-pix_fmt",
+                                     "yuv420p", "-f", "framemd5", folder.filePath(name)},
+                          60000);
     };
     const std::size_t encoded_before = server_->Screen().EncodedPictures();
     const auto started = std::chrono::steady_clock::now();
@@ -209,36 +198,36 @@ TEST_F(RtspServerTest, TwoClientsCopyTheSamePictures) {
     EXPECT_LE(static_cast<double>(server_->Screen().EncodedPictures() - encoded_before), 12 * seconds)
         << "one encode of about ten pictures a second serves both clients";
     const auto hashes = [&](const QString& name) {
-        std::set<std::string> found;
+        std::vector<std::string> found;
         std::ifstream in(folder.filePath(name).toStdString());
         std::string line;
         while (std::getline(in, line)) {
             if (!line.empty() && line[0] != '#') {
-                found.insert(line.substr(line.rfind(',') + 1));
+                found.push_back(line.substr(line.rfind(',') + 1));
             }
         }
         return found;
     };
-    const std::set<std::string> first = hashes("first.md5");
-    const std::set<std::string> second = hashes("second.md5");
-    ASSERT_GE(first.size(), 20u) << "about ten pictures a second for 5 s";
-    ASSERT_GE(second.size(), 20u);
-    std::size_t shared = 0;
-    for (const std::string& hash : first) {
-        shared += second.count(hash);
-    }
-    // The clients' 5 s start a little apart; what both saw is the same, byte for byte.
-    EXPECT_GE(shared * 2, std::min(first.size(), second.size()))
-        << shared << " of " << first.size() << " and " << second.size() << " units are the same";
+    const std::vector<std::string> first = hashes("first.md5");
+    const std::vector<std::string> second = hashes("second.md5");
+    ASSERT_GE(first.size(), 30u) << "about ten pictures a second for 5 s";
+    ASSERT_GE(second.size(), 30u);
+    // The headless screen does not change: the pictures repeat with the group of pictures, and what the
+    // second client decodes is what the first did (but for pictures decoded before its first key frame).
+    const std::set<std::string> pictures(first.begin(), first.end());
+    EXPECT_LE(pictures.size(), static_cast<std::size_t>(kGop) + 1);
+    const auto seen = std::count_if(second.begin(), second.end(),
+                                    [&](const std::string& hash) { return pictures.count(hash) != 0; });
+    EXPECT_GE(static_cast<std::size_t>(seen) * 4, second.size() * 3) << seen << " of " << second.size();
 }
 
 TEST_F(RtspServerTest, WithoutClientsTenRecordsWaitAndKeyFramesStartWithTheirParameterSets) {
     StartServer();
     std::this_thread::sleep_for(std::chrono::seconds(2));
-    const std::size_t resident_early = ResidentBytes();
+    const std::size_t resident_early = suite_test::ResidentBytes();
     std::this_thread::sleep_for(std::chrono::seconds(3));
     EXPECT_EQ(server_->Screen().QueuedFrames(), TScreenThread::kMaxQueuedFrames);
-    EXPECT_LT(ResidentBytes(), resident_early + 4 * 1024 * 1024) << "memory stays flat";
+    EXPECT_LT(suite_test::ResidentBytes(), resident_early + 4 * 1024 * 1024) << "memory stays flat";
 
     int key_frames = 0;
     TNalRecord record;
@@ -281,6 +270,45 @@ TEST_F(RtspServerTest, QuitClosesThePortSoonAfter) {
     ASSERT_TRUE(server_->Finished());
     RtspConnection late(rtsp_port_);
     EXPECT_FALSE(late.Connected()) << "nobody listens any more";
+}
+
+TEST_F(RtspServerTest, ACallbackReplacedOrClearedIsNeverCalledAgain) {
+    TScreenThread screen(kWidth, kHeight, kGop);
+    // Installing while the encoder calls: once SetFrameCallback returns, the old callback is done with.
+    for (int round = 0; round < 20; ++round) {
+        auto calls = std::make_shared<std::atomic<int>>(0);
+        auto released = std::make_shared<std::atomic<bool>>(false);
+        screen.SetFrameCallback([calls, released] {
+            EXPECT_FALSE(*released) << "called after it was replaced";
+            ++*calls;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        screen.SetFrameCallback({});
+        *released = true;
+        // Take what was queued so that the encoder keeps encoding.
+        TNalRecord record;
+        while (screen.TakeFrame(record)) {
+        }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+}
+
+TEST_F(RtspServerTest, StoppingWhileClientsReadEndsCleanly) {
+    StartServer();
+    std::vector<std::unique_ptr<QProcess>> readers;
+    for (int i = 0; i < 4; ++i) {
+        readers.push_back(std::make_unique<QProcess>());
+        readers.back()->start("ffmpeg", {"-v", "quiet", "-rtsp_transport", i % 2 == 0 ? "tcp" : "udp", "-i",
+                                         QStringLiteral("rtsp://127.0.0.1:%1/").arg(rtsp_port_), "-t", "30", "-c",
+                                         "copy", "-f", "null", "-"});
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    server_->Quit();
+    server_.reset();
+    EXPECT_FALSE(RtspConnection(rtsp_port_).Connected());
+    for (const std::unique_ptr<QProcess>& reader : readers) {
+        EXPECT_TRUE(reader->waitForFinished(20000)) << "a reader sees the end of its stream";
+    }
 }
 
 }  // namespace

@@ -10,7 +10,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
@@ -22,6 +21,7 @@
 #include "platform/bus/Socket.h"
 #include "platform/bus/tests/BusTestSupport.h"
 #include "platform/bus/tests/PeerProtocol.h"
+#include "ResidentMemory.h"
 
 namespace bus = platform::bus;
 using Clock = std::chrono::steady_clock;
@@ -45,21 +45,6 @@ std::vector<std::uint8_t> AddRequest(bus::HWND window, std::uint32_t sequence, b
 
 bool IsGone(int error) {
     return error == EPIPE || error == ECONNRESET;
-}
-
-// Resident memory of a process in bytes, from /proc.
-std::size_t ResidentBytes(pid_t pid) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string key;
-    while (status >> key) {
-        if (key == "VmRSS:") {
-            std::size_t kib = 0;
-            status >> kib;
-            return kib * 1024;
-        }
-        status.ignore(4096, '\n');
-    }
-    return 0;
 }
 
 // Lets this process open `count` more descriptors; false when the system does not allow it.
@@ -138,7 +123,7 @@ TEST_F(BusLoadTest, PartialFramesOfManyPeersStayWithinTheEndpointsBudget) {
     const bus::HWND peer = StartPeer("FMTSkyloForm", "SkyloForm");
     ASSERT_NE(peer, bus::kNoWindow);
     ASSERT_EQ(bus::SendMessageTimeout(peer, bus_test::kMsgAdd, 2, 3, 2000), 5);
-    const std::size_t resident_before = ResidentBytes(peers_.back().Pid());
+    const std::size_t resident_before = suite_test::ResidentBytes(peers_.back().Pid());
     ASSERT_GT(resident_before, 0u);
 
     // Each peer sends the largest copy data but its last byte.
@@ -195,7 +180,7 @@ TEST_F(BusLoadTest, PartialFramesOfManyPeersStayWithinTheEndpointsBudget) {
         << still_connected() << " peers are still connected; 64 MiB hold no more than 16 such frames";
     EXPECT_GE(still_connected(), 15) << "peers within the budget stay connected";
     EXPECT_EQ(bus::SendMessageTimeout(peer, bus_test::kMsgAdd, 2, 3, 2000), 5) << "the endpoint still answers";
-    const std::size_t resident_after = ResidentBytes(peers_.back().Pid());
+    const std::size_t resident_after = suite_test::ResidentBytes(peers_.back().Pid());
     EXPECT_LT(resident_after, resident_before + 80 * kMiB)
         << "before " << resident_before / kMiB << " MiB, after " << resident_after / kMiB << " MiB";
     for (const int fd : fds) {
