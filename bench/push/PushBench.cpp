@@ -12,7 +12,6 @@
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <xcb/xcb.h>
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -22,16 +21,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <mutex>
 #include <set>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "BenchGoals.h"
+#include "BenchProcesses.h"
+#include "StampClient.h"
 #include "streaming/DxgiPusherThread.h"
 
 extern "C" {
@@ -43,130 +42,15 @@ namespace {
 
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
-constexpr int kBlock = 16;
-constexpr int kBits = 64;
+constexpr int kBlock = bench::kStampBlock;
+constexpr int kBits = bench::kStampBits;
 constexpr int kWarmUpS = 5;
 constexpr int kMeasureS = 20;
 
-std::int64_t NowMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 void SleepMs(int ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
-
-// User plus system CPU seconds of a process, from procfs.
-double CpuSeconds(qint64 pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    const std::size_t end = text.rfind(')');
-    if (end == std::string::npos) {
-        return 0;
-    }
-    std::istringstream fields(text.substr(end + 2));
-    std::string field;
-    double utime = 0;
-    double stime = 0;
-    for (int index = 3; fields >> field; ++index) {
-        if (index == 14) {
-            utime = std::stod(field);
-        } else if (index == 15) {
-            stime = std::stod(field);
-            break;
-        }
-    }
-    return (utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
-// Our Xvfb, on the first free display number from 150 on.
-class OwnXServer {
-  public:
-    OwnXServer() {
-        for (int number = 150; number < 200; ++number) {
-            if (access(("/tmp/.X11-unix/X" + std::to_string(number)).c_str(), F_OK) == 0) {
-                continue;
-            }
-            display_ = ":" + std::to_string(number);
-            server_.start("Xvfb", {QString::fromStdString(display_), "-screen", "0", "1920x1080x24", "-nolisten", "tcp"});
-            for (int wait = 0; wait < 100; ++wait) {
-                if (access(("/tmp/.X11-unix/X" + std::to_string(number)).c_str(), F_OK) == 0) {
-                    setenv("DISPLAY", display_.c_str(), 1);
-                    return;
-                }
-                SleepMs(50);
-            }
-            server_.kill();
-            server_.waitForFinished();
-        }
-        display_.clear();
-    }
-    ~OwnXServer() {
-        server_.kill();
-        server_.waitForFinished();
-    }
-    bool Running() const { return !display_.empty(); }
-    const std::string& Display() const { return display_; }
-
-  private:
-    std::string display_;
-    QProcess server_;
-};
-
-// Draws the millisecond clock as blocks at the top left, every 5 ms, beside a bar that moves.
-class StampClient {
-  public:
-    StampClient() : thread_([this] { Run(); }) {}
-    ~StampClient() {
-        stop_ = true;
-        thread_.join();
-    }
-
-  private:
-    void Run() {
-        xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-        if (xcb_connection_has_error(c)) {
-            xcb_disconnect(c);
-            return;
-        }
-        xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-        const xcb_window_t window = xcb_generate_id(c);
-        const std::uint32_t values[] = {0x404040, 1};
-        xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, kWidth, kHeight, 0,
-                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT,
-                          values);
-        xcb_map_window(c, window);
-        xcb_gcontext_t gcs[3];
-        const std::uint32_t colours[3] = {0x000000, 0xFFFFFF, 0x404040};
-        for (int i = 0; i < 3; ++i) {
-            gcs[i] = xcb_generate_id(c);
-            xcb_create_gc(c, gcs[i], window, XCB_GC_FOREGROUND, &colours[i]);
-        }
-        for (int n = 0; !stop_.load(); ++n) {
-            const auto value = static_cast<std::uint64_t>(NowMs());
-            std::vector<xcb_rectangle_t> ones;
-            std::vector<xcb_rectangle_t> zeros;
-            for (int bit = 0; bit < kBits; ++bit) {
-                const xcb_rectangle_t block{static_cast<std::int16_t>(bit * kBlock), 0, kBlock, kBlock};
-                ((value >> (kBits - 1 - bit)) & 1 ? ones : zeros).push_back(block);
-            }
-            xcb_poly_fill_rectangle(c, window, gcs[1], static_cast<std::uint32_t>(ones.size()), ones.data());
-            xcb_poly_fill_rectangle(c, window, gcs[0], static_cast<std::uint32_t>(zeros.size()), zeros.data());
-            const auto bar_x = static_cast<std::int16_t>((n * 4) % (kWidth - 64));
-            const xcb_rectangle_t field{0, 64, kWidth, 64};
-            const xcb_rectangle_t bar{bar_x, 64, 64, 64};
-            xcb_poly_fill_rectangle(c, window, gcs[2], 1, &field);
-            xcb_poly_fill_rectangle(c, window, gcs[1], 1, &bar);
-            std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
-            SleepMs(5);
-        }
-        xcb_disconnect(c);
-    }
-
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
-};
 
 // FFmpeg listening as the first group screen: decodes every picture, reads the stamp.
 class Probe {
@@ -258,7 +142,7 @@ class Probe {
             const int luma = frame.data[0][(kBlock / 2) * frame.linesize[0] + bit * kBlock + kBlock / 2];
             value = value << 1 | (luma > 128 ? 1u : 0u);
         }
-        const double latency = static_cast<double>(NowMs() - static_cast<std::int64_t>(value));
+        const double latency = static_cast<double>(bench::StampNowMs() - static_cast<std::int64_t>(value));
         std::lock_guard lock(lock_);
         ++frames_;
         if (latency >= 0 && latency < 10000) {
@@ -383,7 +267,7 @@ RunResult RunOnce(const std::string& display, int count, bool ours, const QStrin
     }
     pusher.waitForStarted();
     SleepMs(kWarmUpS * 1000);
-    const double cpu_start = CpuSeconds(pusher.processId());
+    const double cpu_start = bench::CpuSeconds(pusher.processId());
     probe.StartMeasuring();
     std::vector<int> frames_start;
     for (auto& receiver : receivers) {
@@ -396,7 +280,7 @@ RunResult RunOnce(const std::string& display, int count, bool ours, const QStrin
         }
     }
     RunResult result;
-    result.cpu_per_s = (CpuSeconds(pusher.processId()) - cpu_start) / kMeasureS;
+    result.cpu_per_s = (bench::CpuSeconds(pusher.processId()) - cpu_start) / kMeasureS;
     result.slowest_fps = probe.FramesSinceStart() / static_cast<double>(kMeasureS);
     for (std::size_t k = 0; k < receivers.size(); ++k) {
         result.slowest_fps =
@@ -430,12 +314,12 @@ int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     avformat_network_init();
     av_log_set_level(AV_LOG_QUIET);
-    OwnXServer server;
+    bench::OwnXServer server(kWidth, kHeight);
     if (!server.Running()) {
         std::fprintf(stderr, "bench_push: no Xvfb could be started\n");
         return 1;
     }
-    StampClient stamps;
+    bench::StampClient stamps(kWidth, kHeight);
     SleepMs(500);
     const unsigned cores = std::thread::hardware_concurrency();
     std::map<int, std::pair<RunResult, RunResult>> results;
