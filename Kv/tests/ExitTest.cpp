@@ -95,19 +95,14 @@ TEST_F(ExitTest, SparesAnAnsweringQorRoomWhileSkyloIsKilled) {
 }
 
 TEST_F(ExitTest, KillsTheKeptQorRoomWhenItsWindowIsGoneAndClosesTheSlideShow) {
-    auto windows = std::make_unique<platform::x11::FakeWindowSystem>();
-    platform::x11::FakeWindowSystem* fake = windows.get();
-    platform::x11::SetWindowSystem(std::move(windows));
     auto form = Start();
     SlideShowWin = 77;
     EXPECT_TRUE(form->FormClose());
-    EXPECT_EQ(fake->close_requests(), std::vector<platform::x11::WindowId>{77});
+    EXPECT_EQ(windows_->close_requests(), std::vector<platform::x11::WindowId>{77});
     SlideShowWin = 0;
     EXPECT_FALSE(RoomExecInfo->IsRunning());
     EXPECT_TRUE(RoomExecInfo.has_value());  // the handle stays in the record
     EXPECT_FALSE(SkyloExecInfo.has_value());
-    form.reset();
-    platform::x11::SetWindowSystem(nullptr);
 }
 
 TEST_F(ExitTest, StartQorRoomTakesTheFirstFileThatExistsAndNotWhileItsWindowIs) {

@@ -23,6 +23,7 @@
 #include "ScratchFolder.h"
 #include "platform/displays/FakeDisplays.h"
 #include "platform/vdisplay/SoftwareDevice.h"
+#include "platform/x11/FakeWindowSystem.h"
 
 namespace kv {
 
@@ -91,6 +92,10 @@ class MonitorAddingDevices final : public vd::DeviceBackend {
 class KvTest : public ::testing::Test {
   protected:
     KvTest() {
+        // The scan passes see fake windows only: they must never move the shared test session's windows.
+        auto windows = std::make_unique<platform::x11::FakeWindowSystem>();
+        windows_ = windows.get();
+        platform::x11::SetWindowSystem(std::move(windows));
         ::setenv("SELVARA_BUS_DIR", bus_folder_.path().c_str(), 1);
         common::SetAppPathOverride(AppPath());
         common::AppRunning = true;
@@ -122,6 +127,7 @@ class KvTest : public ::testing::Test {
         common::SetAppPathOverride({});
         vd::SetDeviceBackend(nullptr);
         displays::SetBackend(nullptr);
+        platform::x11::SetWindowSystem(nullptr);
         ::unsetenv("SELVARA_BUS_DIR");
     }
 
@@ -168,6 +174,7 @@ class KvTest : public ::testing::Test {
         return devices_->open;
     }
 
+    platform::x11::FakeWindowSystem* windows_ = nullptr;
     ScratchFolder bus_folder_{"kv-bus"};
     ScratchFolder app_folder_{"kv-app"};
     KvDesktop desktop_;

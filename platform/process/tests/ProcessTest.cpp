@@ -142,3 +142,27 @@ TEST_F(ProcessTest, OnlyAnExecutableFileCountsAsAnExistingProgram) {
 }
 
 }  // namespace
+
+TEST(ThreadNameTest, ANameIsKeptWholeOrCutOnACharacterBoundary) {
+    struct Case {
+        std::string name;
+        std::string kept;
+    };
+    const Case cases[] = {
+        {"扫描线程", "扫描线程"},  // 12 bytes
+        {"scan", "scan"},
+        {"abcdefghijklmnopqrst", "abcdefghijklmno"},  // the system keeps 15 bytes
+        {"abcdefghijklm扫", "abcdefghijklm"},         // no half character
+    };
+    for (const Case& c : cases) {
+        std::string seen;
+        std::thread named([&] {
+            platform::process::SetCurrentThreadName(c.name);
+            std::ifstream comm("/proc/self/task/" + std::to_string(gettid()) + "/comm");
+            std::getline(comm, seen);
+        });
+        named.join();
+        EXPECT_EQ(seen, c.kept);
+    }
+    EXPECT_EQ(platform::process::CurrentProcessId(), static_cast<std::uint32_t>(getpid()));
+}
