@@ -72,9 +72,10 @@ void TKeyForm::ClickClose() {
 }
 
 bool TKeyForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonRelease)
+        return QWidget::eventFilter(watched, event);
     const auto* mouse = static_cast<QMouseEvent*>(event);
-    const bool left = (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease) &&
-                      mouse->button() == Qt::LeftButton;
+    const bool left = mouse->button() == Qt::LeftButton;
     if (left && watched == CloseImage) {
         // A click: released over the picture.
         if (event->type() == QEvent::MouseButtonRelease && CloseImage->rect().contains(mouse->position().toPoint()))

@@ -57,11 +57,19 @@ TEST(RoomUtils, TimeOfDayAgreesWithNowMsAndIntText) {
 }
 
 TEST(RoomUtils, TempDirIsMadeAndEndsWithASlash) {
-    QTemporaryDir temp;
-    qputenv("TMPDIR", temp.path().toUtf8());
-    const QString folder = MakeTempDir(QStringLiteral("Download"));
-    EXPECT_EQ(folder, temp.path() + QStringLiteral("/Download/"));
-    EXPECT_TRUE(QDir(folder).exists());
+    const QByteArray previous = qgetenv("TMPDIR");
+    {
+        QTemporaryDir temp;
+        qputenv("TMPDIR", temp.path().toUtf8());
+        const QString folder = MakeTempDir(QStringLiteral("Download"));
+        EXPECT_EQ(folder, temp.path() + QStringLiteral("/Download/"));
+        EXPECT_TRUE(QDir(folder).exists());
+    }
+    // Later cases in this process use the temporary folder again.
+    if (previous.isEmpty())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", previous);
 }
 
 TEST(RoomUtils, ClearDirEmptiesTheFolderButNeverFollowsALinkOrEntersADotFolder) {
