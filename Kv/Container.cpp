@@ -220,9 +220,10 @@ bool TContainer::HasWin(TVisibleWin* win) const {
 }
 
 std::vector<TMonitorItem*> TContainer::GetItems() const {
-    if (DragOverWin != nullptr) {
-        return Items;
-    }
+    return DragOverWin != nullptr ? Items : GetItemsOfScreen();
+}
+
+std::vector<TMonitorItem*> TContainer::GetItemsOfScreen() const {
     std::vector<TMonitorItem*> tiles;
     for (const auto& tile : Tiles()) {
         tiles.push_back(tile.get());

@@ -47,6 +47,8 @@ class TContainer : public board::BoardContainer {
     bool HasWin(TVisibleWin* win) const;
     // Items while a drag is over the screen, else the screen's tiles.
     std::vector<TMonitorItem*> GetItems() const;
+    // The screen's tile list as pointers (the start of a drag's Items).
+    std::vector<TMonitorItem*> GetItemsOfScreen() const;
     int GetAreaLeft() const { return Area.Left; }
     int GetAreaTop() const { return Area.Top; }
     void RefreshNavBar();

@@ -17,6 +17,7 @@
 #include "Screen/ScreenForm.h"
 #include "Screen/TeamDm.h"
 #include "platform/bus/Bus.h"
+#include "platform/log/Log.h"
 #include "platform/process/ProgramFiles.h"
 
 namespace kv {
@@ -175,12 +176,14 @@ void TKvMainForm::ScanFun(std::stop_token stop) {
 }
 
 bool TKvMainForm::FormClose() {
+    platform::log::Info("exit asked");
     const platform::bus::HWND room = platform::bus::FindWindow("", "RoomMainForm");
     if (room != platform::bus::kNoWindow) {
         const std::optional<platform::bus::LRESULT> answer =
             platform::bus::SendMessageTimeout(room, static_cast<platform::bus::UINT>(common::WM_ROOM_CMD),
                                               kRoomCmdAppStatus, kRoomExitRequest, kRoomExitTimeoutMs);
         if (!answer || *answer <= 0) {
+            platform::log::Info("exit abandoned: QorRoom did not agree");
             return false;  // QorRoom keeps the lesson; nothing has changed
         }
     } else {
@@ -202,7 +205,8 @@ void TKvMainForm::closeEvent(QCloseEvent* event) {
         return;
     }
     event->accept();
-    QCoreApplication::quit();
+    // exit, not quit: quit asks every window to close first, and the station form refuses.
+    QCoreApplication::exit(0);
 }
 
 }  // namespace kv

@@ -15,6 +15,9 @@ class TNavForm : public QWidget {
     void RefreshBar() { ++refreshes_; }
     int refreshes() const { return refreshes_; }
 
+    // Ticks without use; the bar slides away after enough of them.
+    int IdleTicks = 0;
+
   private:
     TContainer* container_;
     int refreshes_ = 0;

@@ -197,14 +197,6 @@ void Classify(const MetWindow& met, std::vector<std::unique_ptr<TVisibleWin>>& r
     VisibleWinMap[met.handle] = std::move(record);
 }
 
-// The station form's pressed window goes with the record; the record's own marks go in DestroyVisibleWin.
-void ClearPressed(const TVisibleWin* record) {
-    if (StationForm != nullptr && (StationForm->PressedWin == record ||
-                                   (record->Player && StationForm->PressedWin == record->Player.get()))) {
-        StationForm->PressedWin = nullptr;
-    }
-}
-
 void ScanUiStep(std::vector<std::unique_ptr<TVisibleWin>>& retired) {
     const auto unseen = std::remove_if(VisibleWinVtr.begin(), VisibleWinVtr.end(),
                                        [](const TVisibleWin* record) { return !record->Seen; });
@@ -239,13 +231,15 @@ void ScanUiStep(std::vector<std::unique_ptr<TVisibleWin>>& retired) {
         }
         TVisibleWin* gone = record;
         ++it;
+        if (StationForm != nullptr) {
+            StationForm->RecordGoing(gone);  // a hover that holds it ends first
+        }
         if (LeftContainer) {
             LeftContainer->RemoveWin(gone);
         }
         if (RightContainer) {
             RightContainer->RemoveWin(gone);
         }
-        ClearPressed(gone);
         DestroyVisibleWin(gone->Handle);
     }
 

@@ -39,15 +39,19 @@ function(suite_add_test name)
     PROPERTIES LABELS "${labels}" ENVIRONMENT "${environment}" TIMEOUT 120 RUN_SERIAL ${serial} ${lock_property})
 endfunction()
 
-# suite_add_session_test(<name> SCREEN <width>x<height> SOURCES ... [LIBS ...] [RESOURCE_LOCK ...])
+# suite_add_session_test(<name> [QT_APP] SCREEN <width>x<height> SOURCES ... [LIBS ...] [RESOURCE_LOCK ...])
 #
 # A GoogleTest program that runs, as one CTest test labelled x11, in an X session of its own
 # (tools/headless-session) whose screen has the given size, for cases that change the screen itself or need
 # room beside the teaching monitors.
 function(suite_add_session_test name)
-  cmake_parse_arguments(ARG "" "SCREEN" "SOURCES;LIBS;RESOURCE_LOCK" ${ARGN})
+  cmake_parse_arguments(ARG "QT_APP" "SCREEN" "SOURCES;LIBS;RESOURCE_LOCK" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main Threads::Threads)
+  set(test_main GTest::gtest_main)
+  if(ARG_QT_APP)
+    set(test_main suite_qt_test_main)
+  endif()
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock ${test_main} Threads::Threads)
   add_test(NAME ${name}
            COMMAND ${CMAKE_COMMAND} -E env SUITE_SCREEN_SIZE=${ARG_SCREEN} ${PROJECT_SOURCE_DIR}/tools/headless-session
                    $<TARGET_FILE:${name}>)

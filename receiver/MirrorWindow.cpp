@@ -182,6 +182,12 @@ void MirrorWindow::ForgetTexts() {
     texts_.clear();
 }
 
+void MirrorWindow::SetShown(bool shown) {
+    shown_ = shown;
+    // Only a shown window lets SDL wait without polling; the handlers' wake-ups go where the thread waits.
+    screen_.WakeWindow = shown ? &MirrorWindow::WakeUp : nullptr;
+}
+
 void MirrorWindow::DestroyAll() {
     ForgetTexts();
     DestroyTexture(picture_);
@@ -195,7 +201,7 @@ void MirrorWindow::DestroyAll() {
         SDL_DestroyWindow(window_);
         window_ = nullptr;
     }
-    shown_ = false;
+    SetShown(false);
 }
 
 void MirrorWindow::Close() {
@@ -204,7 +210,7 @@ void MirrorWindow::Close() {
     if (window_) {
         SDL_HideWindow(window_);
     }
-    shown_ = false;
+    SetShown(false);
     SetLastCloseTime(TickCount());
 }
 
@@ -262,7 +268,7 @@ void MirrorWindow::Rebuild(const MirrorLayout& layout, bool grid_changed) {
         if (!window_) {
             throw std::runtime_error(std::string("window: ") + SDL_GetError());
         }
-        shown_ = true;
+        SetShown(true);
         renderer_ = SDL_CreateRenderer(window_, -1, 0);
         if (!renderer_) {
             throw std::runtime_error(std::string("renderer: ") + SDL_GetError());
@@ -367,10 +373,10 @@ void MirrorWindow::Pass(const PassResult& result) {
     if (window_) {
         if (result.Streams > 0 && !shown_) {
             SDL_ShowWindow(window_);
-            shown_ = true;
+            SetShown(true);
         } else if (result.Streams == 0 && shown_) {
             SDL_HideWindow(window_);
-            shown_ = false;
+            SetShown(false);
         }
     }
     if (!result.NewPicture || result.Streams == 0) {
@@ -389,7 +395,7 @@ void MirrorWindow::Pass(const PassResult& result) {
         layout_changed_ = false;
         if (!shown_) {
             SDL_ShowWindow(window_);
-            shown_ = true;
+            SetShown(true);
         }
     }
     if (texts_.size() > 64) {

@@ -38,9 +38,13 @@ public:
 
     // Wakes TakeEvent from any thread.
     static void WakeUp();
+    // SDL waits for events without polling only while a window is shown; otherwise the thread waits on the
+    // screen's own signal.
+    bool Shown() const { return window_ && shown_; }
 
 private:
     void Close();
+    void SetShown(bool shown);
     void Click(int x, int y);
     void Rebuild(const MirrorLayout& layout, bool grid_changed);
     void DestroyAll();

@@ -53,7 +53,6 @@ void RenderThreadMain(VideoScreen* screen) {
     if (!screen->OnPass) {
         try {
             window = std::make_unique<MirrorWindow>(*screen);
-            screen->WakeWindow = &MirrorWindow::WakeUp;
         } catch (const std::exception& e) {
             // Nobody would decode what the servers take: the receiver ends, and the next start builds anew.
             receiver_log(nullptr, 3, "%s", e.what());
@@ -62,7 +61,7 @@ void RenderThreadMain(VideoScreen* screen) {
     }
     // Without units waiting, the wait lasts until data, a click or a stop wakes it.
     auto wait = [&](int ms) {
-        if (window) {
+        if (window && window->Shown()) {
             window->TakeEvent(ms);
         } else {
             WaitForWork(*screen, std::chrono::milliseconds(ms), ms >= 1000);

@@ -1,6 +1,9 @@
 #include "room/DesktopActions.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QFileDialog>
+#include <QUrl>
 #include <QFileInfo>
 
 #include "platform/process/Process.h"
@@ -15,6 +18,18 @@ bool XdgOpen(const QString& argument) {
                                             {argument.toStdString()});
 }
 
+// The file manager's own "show this file" (freedesktop FileManager1), when a session bus offers one.
+bool ShowItem(const QString& path) {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return false;
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
+    call << QStringList{QUrl::fromLocalFile(path).toString()} << QString();
+    return bus.call(call, QDBus::Block, 2000).type() == QDBusMessage::ReplyMessage;
+}
+
 DesktopActions& Installed() {
     static DesktopActions actions = SystemDesktopActions();
     return actions;
@@ -26,7 +41,10 @@ DesktopActions SystemDesktopActions() {
     DesktopActions actions;
     actions.open_url = [](const QString& url) { XdgOpen(url); };
     actions.open_file = [](const QString& path) { return XdgOpen(path); };
-    actions.reveal = [](const QString& path) { XdgOpen(QFileInfo(path).absolutePath()); };
+    actions.reveal = [](const QString& path) {
+        if (!ShowItem(path))
+            XdgOpen(QFileInfo(path).absolutePath());
+    };
     actions.save_file_name = [](const QString& suggested) {
         return QFileDialog::getSaveFileName(nullptr, QString(), suggested);
     };

@@ -17,7 +17,7 @@ struct DesktopActions {
     std::function<QString(const QString& suggested_path)> save_file_name;
 };
 
-// xdg-open started with its one argument; the file manager's folder; QFileDialog.
+// xdg-open started with its one argument; the file manager's ShowItems, else the file's folder; QFileDialog.
 DesktopActions SystemDesktopActions();
 
 const DesktopActions& Desktop();

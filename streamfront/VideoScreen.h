@@ -18,7 +18,7 @@ using VideoScreenStartFunction =
                        int width, int height, AllowCallback on_allow, NameCallback on_name,
                        const std::u16string& key_text)>;
 
-// Until the receiver is linked into Skylo: keeps the code and builds nothing.
+// receiver::VideoScreenStart: the receiver and its player, built once; later calls change only the code.
 void VideoScreenStart(const std::string& service_name, const std::array<std::uint8_t, 6>& hardware_address,
                       int width, int height, AllowCallback on_allow, NameCallback on_name,
                       const std::u16string& key_text);

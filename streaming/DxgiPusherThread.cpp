@@ -192,7 +192,9 @@ void TDxgiPusherThread::Execute() {
         if (now - pass_start < interval) {
             Sleep(interval - (now - pass_start));
         }
-        pass_start = now;
+        // The next pass starts after the sleep: counted from before it, every second pass would see a whole
+        // interval gone and not sleep at all, pushing nearly twice the frame rate.
+        pass_start = MediaClockMs();
     }
     Scaler.reset();
 }

@@ -77,6 +77,13 @@ TPushTarget::TPushTarget(const std::string& url, const AVCodecParameters& video,
 
 TPushTarget::~TPushTarget() {
     EndThread();
+    if (!TrailerWritten) {
+        // Dropped without a trailer (a failed write, or the pusher's end): FFmpeg frees the session only in
+        // its trailer, so it is written with an expired stamp, which gives up every network step at once and
+        // sends the peer nothing more.
+        IoStamp = 1;
+        av_write_trailer(OutputContext);
+    }
     if ((OutputContext->oformat->flags & AVFMT_NOFILE) == 0) {
         avio_closep(&OutputContext->pb);
     }
@@ -133,6 +140,7 @@ void TPushTarget::WriteTrailer() {
         IoStamp = MediaClockMs();
     }
     av_write_trailer(OutputContext);
+    TrailerWritten = true;
     IoStamp = 0;
 }
 

@@ -66,6 +66,7 @@ class TPushTarget {
     std::condition_variable QueueChanged;
     std::deque<PacketHandle> Packets;
     bool Ending = false;
+    bool TrailerWritten = false;
     std::thread Thread;
 };
 

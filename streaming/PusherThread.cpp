@@ -151,7 +151,8 @@ void TPusherThread::Execute() {
             PusherChanged.wait_for(lock, std::chrono::milliseconds(kPassMs - (now - pass_start)),
                                    [this] { return Terminated; });
         }
-        pass_start = now;
+        // As in the desktop pusher: the next pass starts after the sleep.
+        pass_start = MediaClockMs();
     }
     std::lock_guard lock(PusherLock);
     if (PusherThread == this) {

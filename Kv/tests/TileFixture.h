@@ -34,6 +34,7 @@ class TileTest : public ::testing::Test {
         station_ = std::make_unique<TStationForm>();
         StationForm = station_.get();
         station_->setGeometry(0, 0, 3200, 1080);
+        station_->UpdateTimer.stop();  // the tests drive the updates themselves
         CreateContainers(&left_display_, &right_display_);
     }
     ~TileTest() override {

@@ -258,7 +258,11 @@ TEST_F(AirplayTest, ClosingAConnectionOnEachPortStopsItOnce) {
         ASSERT_TRUE(client.Send(port == AIRPLAY_MIRROR_PORT ? MirrorHeader(1, 0) + "x" : HttpRequest("GET", "/stop")));
         std::this_thread::sleep_for(50ms);
     }
-    for (int i = 0; i < 200 && calls_.stops < 3; i++) {
+    auto stops = [&] {
+        std::lock_guard lock(calls_.mutex);
+        return calls_.stops;
+    };
+    for (int i = 0; i < 200 && stops() < 3; i++) {
         std::this_thread::sleep_for(20ms);
     }
     std::lock_guard lock(calls_.mutex);

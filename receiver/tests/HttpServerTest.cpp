@@ -56,6 +56,19 @@ TEST(HttpServerRequests, InterleavedPacketsAndARequestInOneWrite) {
     EXPECT_EQ(video[0].video_kind, RECEIVER_VIDEO_RTP_PACKET);
 }
 
+TEST(HttpServerRequests, ALaterPieceOfARequestThatBeginsWithDollarIsTakenForAPacket) {
+    TestServer server(kRequestMode);
+    ASSERT_EQ(server.Start(), 1);
+    Client client(server.port());
+    ASSERT_TRUE(client.Send("OPTIONS * RTSP/1.0\r\nCSeq: 5\r\n"));
+    std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(client.Send(Interleaved(0, "abcd")));
+    ASSERT_TRUE(server.recorder().WaitForCount("video", 1));
+    EXPECT_EQ(server.recorder().OfKind("video")[0].data, "abcd");
+    ASSERT_TRUE(client.Send("\r\n"));
+    EXPECT_NE(client.ReadResponses(1).find("CSeq: 5\r\n"), std::string::npos);
+}
+
 TEST(HttpServerRequests, ByteByByteIsHandledOnceAndTwoInOneWriteAreBothAnswered) {
     TestServer server(kRequestMode);
     ASSERT_EQ(server.Start(), 1);

@@ -216,6 +216,7 @@ TEST_F(DesktopPushEndpoint, AStalledScreenHoldsAtMostSixPacketsAndGoesTenSeconds
     EXPECT_GT(gone_after_ms, 10000);
     EXPECT_LT(gone_after_ms, 20000);
     EXPECT_GT(static_cast<double>(during) / seconds, 9.0) << "the other screen kept its rate";
+    EXPECT_LT(static_cast<double>(during) / seconds, 11.0) << "and no more than it";
 
     first_.Resume();
     EXPECT_TRUE(WaitForSessions(first_, 2, 20000)) << "a new session once the screen reads again";

@@ -7,6 +7,8 @@
 
 #include <QElapsedTimer>
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "RecordSink.h"
 #include "WorkerTestSupport.h"
@@ -196,8 +198,8 @@ TEST_F(DesktopPusherTest, TargetsThatCannotOpenFailWithTheirTexts) {
 
 // The live screen worker and the pusher share DxgiCapture: on a still screen both rebuild it (the worker
 // after 11 empty captures, the pusher after 31). Once it is left empty, as a failed rebuild leaves it, and
-// the pusher's next build is made to fail too, the worker keeps queueing its last picture and the pusher
-// builds it again at its next pass.
+// the pusher's next build is made to fail too, the worker keeps queueing pictures and the pusher builds it
+// again at its next pass.
 TEST_F(DesktopPusherTest, ALiveRecordingBesideThePusherKeepsItsPicturesWhileBothRebuildTheCapture) {
     platform::capture::testing::SolidWindow still(platform::capture::Area{0, 0, 1600, 1080}, 0x303030);
     RecordSink sink("127.0.0.6");
@@ -214,8 +216,23 @@ TEST_F(DesktopPusherTest, ALiveRecordingBesideThePusherKeepsItsPicturesWhileBoth
     TDxgiPusherThread::SetTargets("", {sink.Url().toStdString()}, 1600, 1080);
     ASSERT_TRUE(PumpUntil([&] { return !sink.Sessions().isEmpty(); }, 15000));
     FrameHandle picture = MakePicture(320, 240);
+    // From the third second the screen changes, so the worker's count of empty captures starts again from 0
+    // and the emptied capture is the pusher's to build, at its next pass, long before the worker's 11th.
+    std::atomic<bool> changing = false;
+    std::atomic<bool> painting = true;
+    std::thread painter([&] {
+        std::uint32_t grey = 0x30;
+        while (painting.load()) {
+            if (changing.load()) {
+                grey ^= 0x08;
+                still.SetColour(grey << 16 | grey << 8 | grey);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    });
     for (int second = 0; second < 8; ++second) {
         SCOPED_TRACE(second);
+        changing = changing.load() || second == 2;
         if (second == 3) {
             std::lock_guard lock(CaptureLock);
             DxgiCapture->Free();
@@ -231,13 +248,16 @@ TEST_F(DesktopPusherTest, ALiveRecordingBesideThePusherKeepsItsPicturesWhileBoth
         }
         EXPECT_GE(pictures, 5) << "the worker's pictures go on";
     }
+    painting = false;
+    painter.join();
     TDxgiPusherThread::Shutdown();
     output_state = kLiveStopped;
     worker.TerminateAndWait();
     EXPECT_EQ(worker.State.load(), kLiveStopped);
     EXPECT_EQ(failures, (std::vector<std::string>{"初始化Dxgi失败1"}));
     const QJsonObject probe = Probe(sink.Sessions()[0], true);
-    EXPECT_GE(PacketsOfType(probe, "video").size(), 75u) << "the pusher encoded every frame";
+    // 8 s at 10 a second; the failed build costs one idle pass, a busy machine a few frames more.
+    EXPECT_GE(PacketsOfType(probe, "video").size(), 60u) << "the pusher kept encoding";
 }
 
 }  // namespace

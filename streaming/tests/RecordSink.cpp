@@ -3,6 +3,7 @@
 #include <signal.h>
 
 #include <QElapsedTimer>
+#include <QThread>
 
 namespace streaming::testing {
 
@@ -24,9 +25,15 @@ void RecordSink::Stop() {
 }
 
 bool RecordSink::Started() {
+    // Port 5000 may be held for a while by another run's receiver or sink on this machine: start again until
+    // it is free.
     QElapsedTimer timer;
     timer.start();
-    while (!listening_ && process_.state() != QProcess::NotRunning && timer.elapsed() < 10000) {
+    while (!listening_ && timer.elapsed() < 60000) {
+        if (process_.state() == QProcess::NotRunning) {
+            QThread::msleep(500);
+            process_.start(RTSP_RECORD_SINK, {address_, "5000", folder_.path()});
+        }
         process_.waitForReadyRead(100);
         ReadLines();
     }

@@ -17,7 +17,7 @@ class RecordSink {
     RecordSink(const RecordSink&) = delete;
     RecordSink& operator=(const RecordSink&) = delete;
 
-    // Waits until it listens; false when it could not.
+    // Waits until it listens (up to a minute while the port is taken); false when it could not.
     bool Started();
     // The group screens' form of the URL.
     QString Url() const { return "rtsp://" + address_ + ":5000/"; }
