@@ -16,6 +16,8 @@
 
 #include "room/QorSchemeHandler.h"
 #include "room/QorScript.h"
+#include "room/tests/PageScript.h"
+#include "subprocess/tests/TextDigest.h"
 
 namespace room {
 namespace {
@@ -52,8 +54,11 @@ class QorBridge : public ::testing::Test {
     static void SetUpTestSuite() {
         ASSERT_TRUE(folder_->isValid());
         qputenv("SUBPROCESS_RECORD", folder_->filePath("record").toLocal8Bit());
-        // Frames report to their parent whether they have the object.
-        server_ = new PageServer(QStringLiteral("<script>if (parent !== window) parent.postMessage(typeof Qor, '*')</script>"));
+        // Frames report to their parent whether they have the object and whether their own request passed.
+        server_ = new PageServer(QStringLiteral(
+            "<script>if (parent !== window) { var s; try { var x = new XMLHttpRequest(); "
+            "x.open('GET', 'qor:getLiveInfo?', false); x.send(); s = String(x.status); } catch (e) { s = 'refused'; } "
+            "parent.postMessage(typeof Qor + ':' + s, '*'); }</script>"));
         profile_ = new QWebEngineProfile();
         InstallQorBridge(profile_, Host(), RECORDING_CHILD);
     }
@@ -74,20 +79,7 @@ class QorBridge : public ::testing::Test {
         loop.exec();
         return page;
     }
-    QVariant Run(QWebEnginePage& page, const QString& script) {
-        QVariant result;
-        bool done = false;
-        QEventLoop loop;
-        page.runJavaScript(script, [&](const QVariant& value) {
-            result = value;
-            done = true;
-            loop.quit();
-        });
-        QTimer::singleShot(20000, &loop, &QEventLoop::quit);
-        if (!done)
-            loop.exec();
-        return result;
-    }
+    QVariant Run(QWebEnginePage& page, const QString& script) { return test::RunInPage(page, script); }
     QStringList Record() {
         QFile file(folder_->filePath("record"));
         if (!file.open(QIODevice::ReadOnly))
@@ -106,6 +98,8 @@ class QorBridge : public ::testing::Test {
 
 TEST_F(QorBridge, EveryNativeFunctionReachesTheHandlerWithItsConvertedArgument) {
     auto page = Page(Host());
+    Run(*page, "var parts = []; for (var i = 0; i < 524288; ++i) parts.push(String.fromCharCode(0x4E00 + i % 20000));"
+               " var chinese = parts.join(''); true");
     struct Row {
         const char* call;
         QString result;  // JSON of what the page receives
@@ -138,7 +132,8 @@ TEST_F(QorBridge, EveryNativeFunctionReachesTheHandlerWithItsConvertedArgument) 
         {"Qor.showSignCode('12')", "\"undefined\"", "ShowSignCode 12"},
         {"Qor.setLang('zh')", "\"undefined\"", "SetLang zh"},
         {"Qor.setLang('x'.repeat(524289))", "\"undefined\"", {}},
-        {"Qor.setLiveInfo('课'.repeat(524288))", "\"undefined\"", "SetLiveInfo #524288:课课"},
+        {"Qor.setLiveInfo(chinese)", "\"undefined\"",
+         "SetLiveInfo " + subprocess::test::TextDigest(subprocess::test::LongChinese())},
     };
     QStringList expected;
     for (const Row& row : rows) {
@@ -171,7 +166,7 @@ TEST_F(QorBridge, OnlyTheHostsOriginHasQorAndMayCallTheScheme) {
     wait.exec();
     EXPECT_EQ(Run(*page, "typeof document.getElementById('same').contentWindow.Qor.getLiveInfo").toString(),
               "function");
-    EXPECT_EQ(Run(*page, "seen.sort().join()").toString(), "object,undefined");
+    EXPECT_EQ(Run(*page, "seen.sort().join()").toString(), "object:200,undefined:refused");
 
     const QString ask = QStringLiteral(
         "(function(){var x = new XMLHttpRequest(); try { x.open('GET', 'qor:getLiveInfo?', false); x.send(); "

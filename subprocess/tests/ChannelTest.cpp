@@ -11,6 +11,7 @@
 
 #include "platform/process/Process.h"
 #include "subprocess/ChannelFrames.h"
+#include "subprocess/tests/TextDigest.h"
 
 namespace subprocess {
 namespace {
@@ -97,7 +98,7 @@ const Reply kUndefined = Reply(std::optional<QString>());
 
 TEST_F(SubProcessChannel, EveryNativeNameReachesItsOperationWithItsArgument) {
     Start(RECORDING_CHILD);
-    const QString long_text(524288, QChar(u'课'));
+    const QString long_text = test::LongChinese();
     struct Row {
         const char* name;
         QString value;
@@ -115,7 +116,7 @@ TEST_F(SubProcessChannel, EveryNativeNameReachesItsOperationWithItsArgument) {
         {"closeWindow", {}, kUndefined, "CloseWindow "},
         {"getLiveInfo", {}, QStringLiteral("{}"), "GetLiveInfo "},
         {"setLiveInfo", {}, kUndefined, "SetLiveInfo "},
-        {"setLiveInfo", long_text, kUndefined, "SetLiveInfo #524288:课课"},
+        {"setLiveInfo", long_text, kUndefined, "SetLiveInfo " + test::TextDigest(long_text)},
         {"addBarrage", "好", kUndefined, "AddBarrage 好"},
         {"clearBarrage", {}, kUndefined, "ClearBarrage "},
         {"askRemind", "0", kUndefined, "AskRemind 0"},

@@ -7,12 +7,18 @@
 #include "platform/process/Process.h"
 #include "subprocess/ChannelServer.h"
 #include "subprocess/Delay.h"
+#include "subprocess/tests/TextDigest.h"
 
 namespace {
 
 class TRecordingHandler : public subprocess::TAbsJsHandler {
   public:
-    QString SelectDir() override { return Record("SelectDir", {}, "/dir"); }
+    // With SUBPROCESS_BIG_ANSWER set, a 1 MiB answer (524,288 units) for the benchmark.
+    QString SelectDir() override {
+        if (qEnvironmentVariableIsSet("SUBPROCESS_BIG_ANSWER"))
+            return QString(524288, QLatin1Char('x'));
+        return Record("SelectDir", {}, "/dir");
+    }
     QString GetScreenshot(bool FullScreen) override {
         return Record("GetScreenshot", FullScreen ? "true" : "false", "shot");
     }
@@ -48,11 +54,8 @@ class TRecordingHandler : public subprocess::TAbsJsHandler {
     QString Record(const char* name, const QString& argument, const QString& result = {}) {
         QFile file(qEnvironmentVariable("SUBPROCESS_RECORD"));
         if (file.open(QIODevice::Append)) {
-            // Long texts are recorded by length and first and last unit.
-            const QString shown = argument.size() > 64
-                                      ? QStringLiteral("#%1:%2%3").arg(argument.size()).arg(argument.front()).arg(
-                                            argument.back())
-                                      : argument;
+            // Long texts are recorded by length and the SHA-1 of their UTF-16 units.
+            const QString shown = argument.size() > 64 ? subprocess::test::TextDigest(argument) : argument;
             file.write((QString::fromLatin1(name) + QLatin1Char(' ') + shown + QLatin1Char('\n')).toUtf8());
         }
         return result;

@@ -166,3 +166,26 @@ TEST(ThreadNameTest, ANameIsKeptWholeOrCutOnACharacterBoundary) {
     }
     EXPECT_EQ(platform::process::CurrentProcessId(), static_cast<std::uint32_t>(getpid()));
 }
+
+namespace {
+
+// Exit 0 when the child has descriptor 3 and not `other`, after writing "hi" into 3.
+const char* kChannelCheck =
+    "[ -e /proc/$$/fd/3 ] && [ ! -e /proc/$$/fd/$0 ] && printf hi >&3 && exit 0; exit 1";
+
+TEST(ProcessChannelTest, TheChildGetsTheChannelAsDescriptorThreeAndNothingElseOfOurs) {
+    const auto pair = process::MakeSocketPair();
+    ASSERT_TRUE(pair);
+    // Both ends are close-on-exec here: only the one handed over reaches the child.
+    auto child = process::StartWithChannel("/bin/sh", {}, {"-c", kChannelCheck, std::to_string(pair->first)},
+                                           pair->second);
+    process::CloseDescriptor(pair->second);
+    ASSERT_TRUE(child);
+    EXPECT_EQ(child->Wait(5000), 0);
+    char received[8] = {};
+    EXPECT_EQ(::read(pair->first, received, sizeof received), 2);
+    EXPECT_STREQ(received, "hi");
+    process::CloseDescriptor(pair->first);
+}
+
+}  // namespace
