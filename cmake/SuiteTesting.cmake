@@ -29,14 +29,20 @@ function(suite_add_test name)
   if(ARG_SERIAL)
     set(serial TRUE)
   endif()
-  set(lock_property)
-  if(ARG_RESOURCE_LOCK)
-    set(lock_property RESOURCE_LOCK "${ARG_RESOURCE_LOCK}")
-  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 30
-    PROPERTIES LABELS "${labels}" ENVIRONMENT "${environment}" TIMEOUT 120 RUN_SERIAL ${serial} ${lock_property})
+    PROPERTIES LABELS "${labels}" ENVIRONMENT "${environment}" TIMEOUT 120 RUN_SERIAL ${serial})
+  if(ARG_RESOURCE_LOCK)
+    # The discovery flattens property lists, so a second lock would be lost: the locks are set by a script
+    # that CTest runs after the discovered cases are added (their names are in ${name}_TESTS).
+    set(lock_script "${CMAKE_CURRENT_BINARY_DIR}/${name}_locks.cmake")
+    file(WRITE "${lock_script}"
+      "foreach(test_name IN LISTS ${name}_TESTS)\n"
+      "  set_tests_properties(\"\${test_name}\" PROPERTIES RESOURCE_LOCK \"${ARG_RESOURCE_LOCK}\")\n"
+      "endforeach()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${lock_script}")
+  endif()
 endfunction()
 
 # suite_add_session_test(<name> [QT_APP] SCREEN <width>x<height> SOURCES ... [LIBS ...] [RESOURCE_LOCK ...])
