@@ -86,6 +86,8 @@ int WinMain(int argc, char** argv) {
         TKeyForm key_form;
         SkyloForm = &main_form;
         KeyForm = &key_form;
+        main_form.StartWithPro = FirstArgumentIsPro(argc, argv);
+        main_form.show();  // its first show prepares the engines and starts the timers
         QApplication::exec();
         ExitNow(main_form);
     } catch (const std::exception& error) {

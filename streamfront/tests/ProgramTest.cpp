@@ -7,6 +7,7 @@
 #include <fstream>
 #include <thread>
 
+#include "EndpointThread.h"
 #include "RecordingEndpoint.h"
 #include "ScopedBusDir.h"
 #include "Waiting.h"
@@ -33,6 +34,8 @@ class SkyloProgram : public ::testing::Test {
                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(folder_);
         fs::create_directories(folder_);
+        // Skylo closes without a host program; a team program's window keeps it running.
+        team_.emplace("FMTTeamMainForm", "TeamMainForm");
     }
 
     void TearDown() override {
@@ -81,6 +84,7 @@ class SkyloProgram : public ::testing::Test {
     }
 
     suite_test::ScopedBusDir bus_dir_;
+    std::optional<suite_test::EndpointThread> team_;
     fs::path folder_;
     std::vector<platform::process::ProcessHandle> running_;
 };
@@ -155,6 +159,22 @@ TEST_F(SkyloProgram, ProWithoutOrvelStartsNormally) {
     running_.push_back(Start(skylo, {"/pro"}));
     EXPECT_TRUE(WaitFor([] { return SkyloWindow() != platform::bus::kNoWindow; }));
     EXPECT_TRUE(running_.back().IsRunning());
+}
+
+TEST_F(SkyloProgram, EndsAtTheFirstSlowTickWithoutHostAndOnceTheLastHostGoes) {
+    team_.reset();
+    const auto started = Clock::now();
+    platform::process::ProcessHandle alone = Start(SKYLO_BINARY, {});
+    EXPECT_EQ(alone.Wait(kExitTimeoutMs), 0);
+    EXPECT_LT(Clock::now() - started, std::chrono::seconds(5));
+
+    std::optional<suite_test::EndpointThread> orvel(std::in_place, "FMTNavMainForm", "NavMainForm");
+    running_.push_back(Start(SKYLO_BINARY, {}));
+    ASSERT_TRUE(WaitFor([] { return SkyloWindow() != platform::bus::kNoWindow; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));  // two slow ticks
+    ASSERT_TRUE(running_.back().IsRunning());
+    orvel.reset();
+    EXPECT_EQ(running_.back().Wait(3000), 0);
 }
 
 TEST_F(SkyloProgram, RunningSkyloAnswersAndReportsToQorRoom) {
