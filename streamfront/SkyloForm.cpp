@@ -1,10 +1,12 @@
 #include "streamfront/SkyloForm.h"
 
+#include <QAudioDevice>
 #include <QAudioOutput>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QMessageBox>
 #include <QPainter>
@@ -155,6 +157,9 @@ void TSkyloForm::KeepMusicPlaying() {
                 });
         MediaPlayer1->setSource(QUrl::fromLocalFile(MusicFile));
     }
+    // Qt's player crashes when it plays without any sound output; the music waits for one.
+    if (QMediaDevices::defaultAudioOutput().isNull())
+        return;
     music_playing_ = true;
     MediaPlayer1->setPosition(0);
     MediaPlayer1->play();

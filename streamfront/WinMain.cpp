@@ -77,6 +77,10 @@ int WinMain(int argc, char** argv) {
         if (FirstArgumentIsPro(argc, argv))
             StartOrvelWhenAbsent();
 
+        // Qt's FFmpeg media backend plays through the sound server itself; GStreamer would need its own
+        // PulseAudio plugin.
+        if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
+            qputenv("QT_MEDIA_BACKEND", "ffmpeg");
         application = std::make_unique<QApplication>(argc, argv);
         QApplication::setQuitOnLastWindowClosed(false);
         platform::bus::QtBusAdapter bus;

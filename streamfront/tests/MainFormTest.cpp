@@ -14,6 +14,7 @@
 #include "platform/bus/QtBus.h"
 #include "platform/displays/FakeDisplays.h"
 #include "streamfront/CornerMarks.h"
+#include "streamfront/KeyForm.h"
 #include "streamfront/ProjectionCode.h"
 #include "streamfront/SkyloForm.h"
 
@@ -188,12 +189,17 @@ TEST(CornerMarks, EightStrokesAtTheCornersInsideTheForm) {
     EXPECT_TRUE(region.boundingRect().intersected(QRect(QPoint(0, 0), size)) == region.boundingRect());
 }
 
-TEST_F(SkyloMainForm, MissingMusicWarnsOnceAndStopsTheFastTimer) {
+TEST_F(SkyloMainForm, MissingMusicWarnsOnceAndTheKeyWindowKeepsItsVisibility) {
+    TKeyForm key_form;
+    KeyForm = &key_form;
     form_->show();
+    ProjectionCode = QStringLiteral("C0A80105F");  // the rule would now show the key window
     suite_test::PumpFor(300);
+    KeyForm = nullptr;
     ASSERT_EQ(warnings_.size(), 1u);
     EXPECT_EQ(warnings_[0], QStringLiteral("背景音乐文件 bkg.mp3 丢失，注意不能进行直播！"));
     EXPECT_FALSE(form_->Timer1Active());
+    EXPECT_FALSE(key_form.isVisible());
 }
 
 }  // namespace
