@@ -1,12 +1,22 @@
 #include "streamfront/SkyloForm.h"
 
+#include <QAudioDevice>
+#include <QAudioOutput>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QFileInfo>
+#include <QMediaDevices>
+#include <QMediaPlayer>
 #include <QMessageBox>
+#include <QPainter>
+#include <QUrl>
 
 #include "platform/log/Log.h"
 #include "streamfront/CommandPayload.h"
+#include "streamfront/CornerMarks.h"
+#include "streamfront/ExeDir.h"
+#include "streamfront/HostWatch.h"
 #include "streamfront/KeyForm.h"
 #include "streamfront/LiveResult.h"
 #include "streamfront/LiveStartCommand.h"
@@ -24,6 +34,21 @@ using platform::bus::LPARAM;
 using platform::bus::LRESULT;
 using platform::bus::WPARAM;
 
+std::uint64_t PaintCount = 0;
+
+namespace {
+
+constexpr int kTimer1IntervalMs = 10;
+constexpr int kTimer2IntervalMs = 1000;
+const QColor kMarkRed = QColor::fromRgba(0xFFFF0000);
+const QColor kMarkNone = QColor::fromRgba(0x00FFFFFF);
+
+void ShowMusicWarningBox(const QString& text) {
+    QMessageBox::warning(nullptr, QCoreApplication::applicationName(), text, QMessageBox::Ok);
+}
+
+}  // namespace
+
 void ShowExceptionBox(const QString& text) {
     auto* box = new QMessageBox(QMessageBox::Critical, QCoreApplication::applicationName(), text);
     box->setAttribute(Qt::WA_DeleteOnClose);
@@ -31,12 +56,22 @@ void ShowExceptionBox(const QString& text) {
 }
 
 TSkyloForm::TSkyloForm(SkyloEngines& engines, ExceptionDisplay show_exception, QWidget* owner)
-    : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint),
+    : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                         Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus),
+      MusicFile(QString::fromStdString(GetExeDir()) + QStringLiteral("bkg.mp3")),
+      ShowMusicWarning(ShowMusicWarningBox),
       engines_(engines),
       show_exception_(std::move(show_exception)) {
     setObjectName(QStringLiteral("SkyloForm"));
     setWindowTitle(QString::fromLatin1(kSkyloFormCaption));
-    resize(800, 520);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setGeometry(PrimaryDisplayBounds());
+    ApplyShape();
+    Timer1.setInterval(kTimer1IntervalMs);
+    Timer2.setInterval(kTimer2IntervalMs);
+    connect(&Timer1, &QTimer::timeout, this, &TSkyloForm::Timer1Timer);
+    connect(&Timer2, &QTimer::timeout, this, &TSkyloForm::Timer2Timer);
     CreateEndpoint();
 }
 
@@ -74,6 +109,104 @@ void TSkyloForm::CloseEndpoint() {
 
 platform::bus::HWND TSkyloForm::Handle() const {
     return endpoint_ ? endpoint_->Handle() : platform::bus::kNoWindow;
+}
+
+void TSkyloForm::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (shown_)
+        return;
+    shown_ = true;
+    FormShow();
+    Timer1.start();
+    Timer2.start();
+}
+
+void TSkyloForm::FormShow() {
+    const QSize size = CappedFirstMonitorSize();
+    if (UseDxgiPusher())
+        engines_.pushers->DxgiSetTargets("", {}, size.width(), size.height());
+    const QString code = StartWithPro ? engines_.receiver->MakeProjectionCode() : QString();
+    engines_.receiver->StartReceiver("Orvel", size.width(), size.height(), code);
+}
+
+void TSkyloForm::Timer1Timer() {
+    if (!music_playing_) {
+        KeepMusicPlaying();
+        if (!Timer1.isActive())
+            return;
+    }
+    KeyFormTick();
+}
+
+void TSkyloForm::KeepMusicPlaying() {
+    if (!MediaPlayer1) {
+        if (!QFileInfo::exists(MusicFile)) {
+            // Off before the box: ticks in its modal loop must not open more boxes.
+            Timer1.stop();
+            ShowMusicWarning(QStringLiteral("背景音乐文件 bkg.mp3 丢失，注意不能进行直播！"));
+            return;
+        }
+        audio_output_ = std::make_unique<QAudioOutput>();
+        audio_output_->setVolume(1.0F);
+        MediaPlayer1 = std::make_unique<QMediaPlayer>();
+        MediaPlayer1->setAudioOutput(audio_output_.get());
+        connect(MediaPlayer1.get(), &QMediaPlayer::mediaStatusChanged, this,
+                [this](QMediaPlayer::MediaStatus status) {
+                    if (status == QMediaPlayer::EndOfMedia || status == QMediaPlayer::InvalidMedia)
+                        music_playing_ = false;
+                });
+        MediaPlayer1->setSource(QUrl::fromLocalFile(MusicFile));
+    }
+    // Qt's player crashes when it plays without any sound output; the music waits for one.
+    if (QMediaDevices::defaultAudioOutput().isNull())
+        return;
+    music_playing_ = true;
+    MediaPlayer1->setPosition(0);
+    MediaPlayer1->play();
+}
+
+void TSkyloForm::Timer2Timer() {
+    switch (WatchHosts()) {
+        case HostWatchStep::CloseProgram:
+            close();
+            return;
+        case HostWatchStep::StopLive:
+            engines_.live->Stop();
+            break;
+        case HostWatchStep::Nothing:
+            break;
+    }
+    FormPaint();
+}
+
+void TSkyloForm::FormPaint() {
+    const std::uint64_t count = PaintCount++;
+    const QColor stroke = count % 2 == 0 && engines_.live->IsLive() ? kMarkRed : kMarkNone;
+    if (stroke != stroke_) {
+        stroke_ = stroke;
+        ApplyShape();
+    }
+    update();
+}
+
+void TSkyloForm::ApplyShape() {
+    // No compositor: the window shows only the marks' pixels, and none while they draw nothing. A region
+    // outside the window is an empty shape (an empty QRegion would clear the shape instead).
+    setMask(stroke_.alpha() != 0 ? CornerMarkRegion(size()) : QRegion(-2, -2, 1, 1));
+}
+
+void TSkyloForm::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    ApplyShape();
+}
+
+void TSkyloForm::paintEvent(QPaintEvent*) {
+    if (stroke_.alpha() == 0)
+        return;
+    QPainter painter(this);
+    painter.setPen(QPen(stroke_, kCornerMarkWidth));
+    for (const QLine& line : CornerMarkLines(size()))
+        painter.drawLine(line);
 }
 
 void TSkyloForm::closeEvent(QCloseEvent* event) {

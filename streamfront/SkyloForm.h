@@ -2,7 +2,9 @@
 // Skylo's main form. Its bus endpoint ("FMTSkyloForm", "SkyloForm") is the only way other programs drive
 // Skylo; CustomWndProc takes WM_SKYLO_CMD and WM_COPYDATA on the main thread and replies.
 
+#include <QColor>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
@@ -14,6 +16,9 @@
 #include "platform/bus/Bus.h"
 #include "streamfront/Engines.h"
 #include "streamfront/PlayerWindowWatch.h"
+
+class QAudioOutput;
+class QMediaPlayer;
 
 namespace streamfront {
 
@@ -51,11 +56,34 @@ class TSkyloForm : public QWidget {
     // The key window's visibility rule, for the fast timer.
     void KeyFormTick();
 
+    // The first show: the idle desktop pusher and the receiver (with a new code when StartWithPro).
+    void FormShow();
+    // Every 10 ms: keeps the background music going, then the key window's rule.
+    void Timer1Timer();
+    // Every second: ends Skylo without a host, stops the live pusher when QorRoom's lesson ended, repaints.
+    void Timer2Timer();
+    // A repaint request: counts it and picks the corner marks' colour, red on every other one while live.
+    void FormPaint();
+    QColor StrokeColor() const { return stroke_; }
+    bool Timer1Active() const { return Timer1.isActive(); }
+
+    // The program's first argument is "/pro"; read by FormShow.
+    bool StartWithPro = false;
+    // The background music: "bkg.mp3" in the program's folder.
+    QString MusicFile;
+    // The box for a missing music file; modal by default.
+    std::function<void(const QString& text)> ShowMusicWarning;
+
   protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
     void CreateEndpoint();
+    void KeepMusicPlaying();
+    void ApplyShape();
     platform::bus::LRESULT Command(platform::bus::WPARAM command, platform::bus::LPARAM argument);
     platform::bus::LRESULT CopyDataCommand(platform::bus::WPARAM command,
                                            std::span<const std::uint8_t> bytes);
@@ -74,6 +102,17 @@ class TSkyloForm : public QWidget {
     std::map<QString, QString> AllowMap;
     std::unique_ptr<platform::bus::Endpoint> endpoint_;
     PlayerWindowWatch player_watch_;
+    QTimer Timer1;
+    QTimer Timer2;
+    bool shown_ = false;
+    QColor stroke_ = QColor::fromRgba(0x00FFFFFF);
+    std::unique_ptr<QAudioOutput> audio_output_;
+    std::unique_ptr<QMediaPlayer> MediaPlayer1;
+    // From the play request until the player reports the end (or fails).
+    bool music_playing_ = false;
 };
+
+// Paints of the main form so far.
+extern std::uint64_t PaintCount;
 
 }  // namespace streamfront

@@ -77,6 +77,10 @@ int WinMain(int argc, char** argv) {
         if (FirstArgumentIsPro(argc, argv))
             StartOrvelWhenAbsent();
 
+        // Qt's FFmpeg media backend plays through the sound server itself; GStreamer would need its own
+        // PulseAudio plugin.
+        if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
+            qputenv("QT_MEDIA_BACKEND", "ffmpeg");
         application = std::make_unique<QApplication>(argc, argv);
         QApplication::setQuitOnLastWindowClosed(false);
         platform::bus::QtBusAdapter bus;
@@ -86,6 +90,8 @@ int WinMain(int argc, char** argv) {
         TKeyForm key_form;
         SkyloForm = &main_form;
         KeyForm = &key_form;
+        main_form.StartWithPro = FirstArgumentIsPro(argc, argv);
+        main_form.show();  // its first show prepares the engines and starts the timers
         QApplication::exec();
         ExitNow(main_form);
     } catch (const std::exception& error) {

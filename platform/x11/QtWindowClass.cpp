@@ -26,12 +26,16 @@ void SetClass(QWindow& window) {
     if (name.isEmpty()) {
         return;
     }
+    // The offscreen platform may offer the X11 interface too, without a connection behind it.
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 == nullptr) {
+    if (x11 == nullptr || QGuiApplication::platformName() != QLatin1String("xcb")) {
         return;  // not on X11 (offscreen tests)
     }
     // Qt's own connection: the change follows Qt's own WM_CLASS and precedes the window's mapping.
     xcb_connection_t* c = x11->connection();
+    if (c == nullptr) {
+        return;
+    }
     const QByteArray class_name = "FMT" + name.toUtf8();
     const QByteArray value = class_name + '\0' + class_name + '\0';
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window.winId()), XCB_ATOM_WM_CLASS,

@@ -15,6 +15,7 @@
 #include "platform/bus/QtBus.h"
 #include "room/Dialogs.h"
 #include "room/DisplayList.h"
+#include "room/LessonState.h"
 #include "room/RoomMainForm.h"
 #include "room/SysConfig.h"
 #include "room/Utils.h"
@@ -34,6 +35,8 @@ class PageRoomForm : public TRoomMainForm {
 
 TEST(RoomLiveEndToEnd, ARecordingRunsInTheRealSkyloAndEndsWithTheStop) {
     suite_test::ScopedBusDir bus_dir;
+    // Skylo ends without a host program.
+    suite_test::RecordingEndpoint team("FMTTeamMainForm", "TeamMainForm");
     suite_test::PulseTestServer pulse({"CI Microphone"});
     ASSERT_TRUE(pulse.IsRunning()) << pulse.Error();
     ScratchFolder folder("room-live-e2e");
@@ -47,6 +50,7 @@ TEST(RoomLiveEndToEnd, ARecordingRunsInTheRealSkyloAndEndsWithTheStop) {
     SetDialogFunction([](const QString&, int, TMsgDlgButtons, TMsgDlgBtn) { return 1; });
     EnumDisplays();
     platform::bus::QtBusAdapter adapter;
+    AppStatus = 2;  // a lesson runs: Skylo's lesson poll keeps the recording going
     {
         PageRoomForm form;
         // The form starts Skylo half a second after it is made; the request meets it running.
@@ -82,6 +86,7 @@ TEST(RoomLiveEndToEnd, ARecordingRunsInTheRealSkyloAndEndsWithTheStop) {
         EXPECT_EQ(probe.exitCode(), 0) << probe.readAllStandardError().toStdString();
         EXPECT_TRUE(probe.readAllStandardOutput().contains("codec_name=h264"));
     }
+    AppStatus = 0;
     if (CorvaneProcess && CorvaneProcess->IsRunning())
         CorvaneProcess->Terminate();
     CorvaneProcess.reset();

@@ -11,6 +11,7 @@
 
 #include "RecordingEndpoint.h"
 #include "ScopedBusDir.h"
+#include "Waiting.h"
 #include "FakeEngines.h"
 #include "NetTestTree.h"
 #include "platform/bus/QtBus.h"
@@ -198,6 +199,30 @@ TEST_F(KeyWindow, ShowsWhileThePlayerWindowIsAbsentOrWithdrawnAndHidesWhileItIsS
         form_->KeyFormTick();
         EXPECT_EQ(key_form_->isVisible(), step.key_visible) << step.what;
     }
+}
+
+TEST_F(KeyWindow, WithProTheShownFormsFastTimerKeepsTheRule) {
+    suite_test::RecordingEndpoint host("FMTTeamMainForm", "TeamMainForm");
+    form_->MusicFile = QCoreApplication::applicationFilePath();  // only its presence counts here
+    form_->ShowMusicWarning = [](const QString&) {};
+    form_->StartWithPro = true;
+    form_->show();
+    EXPECT_FALSE(ProjectionCode.isEmpty());  // a code at once
+    EXPECT_TRUE(suite_test::PumpUntil([&] { return key_form_->isVisible(); }, 1000));
+    const platform::x11::WindowId player = AddPlayerWindow(true);
+    EXPECT_TRUE(suite_test::PumpUntil([&] { return !key_form_->isVisible(); }, 1000));
+    windows_->SetVisible(player, false);
+    EXPECT_TRUE(suite_test::PumpUntil([&] { return key_form_->isVisible(); }, 1000));
+}
+
+TEST_F(KeyWindow, WithoutProTheShownFormSetsNoCodeAndTheKeyWindowStaysHidden) {
+    suite_test::RecordingEndpoint host("FMTTeamMainForm", "TeamMainForm");
+    form_->MusicFile = QCoreApplication::applicationFilePath();
+    form_->ShowMusicWarning = [](const QString&) {};
+    form_->show();
+    suite_test::PumpFor(300);
+    EXPECT_TRUE(ProjectionCode.isEmpty());
+    EXPECT_FALSE(key_form_->isVisible());
 }
 
 TEST_F(KeyWindow, TheClosePictureClearsTheCodeWhileAHostRuns) {

@@ -7,6 +7,9 @@
 #include <fstream>
 #include <thread>
 
+#include "EndpointThread.h"
+#include "FakeRoom.h"
+#include "PulseTestServer.h"
 #include "RecordingEndpoint.h"
 #include "ScopedBusDir.h"
 #include "Waiting.h"
@@ -33,6 +36,8 @@ class SkyloProgram : public ::testing::Test {
                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(folder_);
         fs::create_directories(folder_);
+        // Skylo closes without a host program; a team program's window keeps it running.
+        team_.emplace("FMTTeamMainForm", "TeamMainForm");
     }
 
     void TearDown() override {
@@ -81,6 +86,7 @@ class SkyloProgram : public ::testing::Test {
     }
 
     suite_test::ScopedBusDir bus_dir_;
+    std::optional<suite_test::EndpointThread> team_;
     fs::path folder_;
     std::vector<platform::process::ProcessHandle> running_;
 };
@@ -155,6 +161,106 @@ TEST_F(SkyloProgram, ProWithoutOrvelStartsNormally) {
     running_.push_back(Start(skylo, {"/pro"}));
     EXPECT_TRUE(WaitFor([] { return SkyloWindow() != platform::bus::kNoWindow; }));
     EXPECT_TRUE(running_.back().IsRunning());
+}
+
+TEST_F(SkyloProgram, EndsAtTheFirstSlowTickWithoutHostAndOnceTheLastHostGoes) {
+    team_.reset();
+    const auto started = Clock::now();
+    platform::process::ProcessHandle alone = Start(SKYLO_BINARY, {});
+    EXPECT_EQ(alone.Wait(kExitTimeoutMs), 0);
+    EXPECT_LT(Clock::now() - started, std::chrono::seconds(5));
+
+    std::optional<suite_test::EndpointThread> orvel(std::in_place, "FMTNavMainForm", "NavMainForm");
+    running_.push_back(Start(SKYLO_BINARY, {}));
+    ASSERT_TRUE(WaitFor([] { return SkyloWindow() != platform::bus::kNoWindow; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));  // two slow ticks
+    ASSERT_TRUE(running_.back().IsRunning());
+    orvel.reset();
+    EXPECT_EQ(running_.back().Wait(3000), 0);
+}
+
+// Skylo's streams on the sound server, as pactl lists them.
+std::string SinkInputs() {
+    std::string text;
+    if (FILE* pipe = popen("pactl list sink-inputs 2>/dev/null", "r")) {
+        char buffer[4096];
+        while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
+            text.append(buffer, n);
+        pclose(pipe);
+    }
+    return text;
+}
+
+TEST_F(SkyloProgram, BackgroundMusicPlaysOnAndOn) {
+    suite_test::PulseTestServer pulse;
+    ASSERT_TRUE(pulse.IsRunning()) << pulse.Error();
+    const fs::path skylo = SkyloBesideFakeOrvel(false);
+    fs::copy_file(fs::path(SKYLO_BINARY).parent_path() / "bkg.mp3", folder_ / "bkg.mp3");
+    running_.push_back(Start(skylo, {}));
+    const auto playing = [] { return SinkInputs().find("Skylo") != std::string::npos; };
+    ASSERT_TRUE(WaitFor(playing)) << SinkInputs();
+    std::this_thread::sleep_for(std::chrono::milliseconds(3500));  // past the file's three seconds
+    EXPECT_TRUE(WaitFor(playing)) << SinkInputs();
+    EXPECT_TRUE(running_.back().IsRunning());
+}
+
+TEST_F(SkyloProgram, TheLessonPollStopsARecordingOnlyWhileQorRoomRunsWithoutKelvane) {
+    suite_test::PulseTestServer pulse;
+    ASSERT_TRUE(pulse.IsRunning()) << pulse.Error();
+    running_.push_back(Start(SKYLO_BINARY, {}));
+    ASSERT_TRUE(WaitFor([] { return SkyloWindow() != platform::bus::kNoWindow; }));
+    const platform::bus::HWND skylo = SkyloWindow();
+    const auto is_live = [skylo] {
+        return platform::bus::SendMessageTimeout(skylo, WM_SKYLO_CMD, SKYLO_CMD_QUERY_LIVE, 0, 3000) == 1;
+    };
+    struct Case {
+        const char* name;
+        int answer;
+        int delay_ms;
+        bool serving;
+        bool kill_room;
+        bool kelvane;
+        bool stops;
+    };
+    const Case cases[] = {
+        {"answers 0", 0, 0, true, false, false, true},    {"no answer", 1, 0, false, false, false, true},
+        {"answers late", 1, 400, true, false, false, true}, {"answers 1", 1, 0, true, false, false, false},
+        {"answers 2", 2, 0, true, false, false, false},   {"room killed", 0, 0, true, true, false, false},
+        {"kelvane runs", 0, 0, false, false, true, false},
+    };
+    for (const Case& c : cases) {
+        // A folder each: recordings are named by the second they start in.
+        const fs::path dir = folder_ / c.name;
+        fs::create_directories(dir);
+        const QString start =
+            QStringLiteral(R"({"liveStatus":"2","OsVer":"10","Url":"","Dir":"%1","Width":"320",)"
+                           R"("Height":"240","Fps":"10","Gob":"9","Mic":"0","MicVol":"100","SysVol":"100"})")
+                .arg(QString::fromStdString(dir.string()));
+        std::optional<testing::FakeRoom> room(std::in_place, 1);
+        ASSERT_EQ(platform::bus::SendCopyData(skylo, SKYLO_COPY_LIVE_START, platform::bus::IPC_COPYDATA_TAG,
+                                              suite_test::Utf16Bytes(start), 3000),
+                  1)
+            << c.name;
+        ASSERT_TRUE(WaitFor(is_live)) << c.name << (running_.back().IsRunning() ? "" : ", Skylo ended");
+        std::optional<suite_test::EndpointThread> kelvane;
+        if (c.kelvane)
+            kelvane.emplace("FMTKvMainForm", "KvMainForm");
+        room->answer = c.answer;
+        room->delay_ms = c.delay_ms;
+        room->serving = c.serving;
+        if (c.kill_room)
+            room.reset();
+        if (c.stops) {
+            EXPECT_TRUE(suite_test::WaitUntil([&] { return !is_live(); }, 3000)) << c.name;
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+            EXPECT_TRUE(is_live()) << c.name;
+        }
+        room.reset();
+        platform::bus::SendCopyData(skylo, SKYLO_COPY_LIVE_STOP, platform::bus::IPC_COPYDATA_TAG, {}, 3000);
+        ASSERT_TRUE(suite_test::WaitUntil([&] { return !is_live(); }, 10000)) << c.name;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // the stopped pusher tears down
+    }
 }
 
 TEST_F(SkyloProgram, RunningSkyloAnswersAndReportsToQorRoom) {
