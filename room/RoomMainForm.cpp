@@ -52,6 +52,7 @@ TRoomMainForm::TRoomMainForm(QWidget* owner)
     BkgRect->setObjectName(QStringLiteral("BkgRect"));
     BkgRect->hide();
     CreateToolBar();
+    CreateSignCodeBox();
     if (!LoadSettings()) {
         terminate_requested_ = true;
         // Ends the program as soon as its event loop runs.

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -20,6 +21,7 @@
 #include "platform/process/Process.h"
 #include "platform/x11/Windows.h"
 
+class QLabel;
 class QPainter;
 
 namespace room {
@@ -111,6 +113,21 @@ class TRoomMainForm : public QWidget {
     std::function<bool()> LeftButtonDown;
     // Where the slide-show search starts down the stacking order; 0 is this form's own window.
     platform::x11::WindowId SlideShowSearchStart = 0;
+
+    // Barrage texts and the sign-code box.
+    void BarrageTimerTimer();
+    void SignCodeCloseImageClick();
+    common::FormTimer BarrageTimer{30};
+    // Each label on the form with its speed in pixels per tick; a label is freed with its entry.
+    std::map<QLabel*, int> Barrages;
+    bool BarrageOn = true;
+    QWidget* SignCodeRect = nullptr;
+    QLabel* SignCodeLabel = nullptr;
+    QWidget* SignCodeCloseImage = nullptr;
+    std::int64_t SignCodeShownAt = 0;
+    // from to to - 1.
+    std::function<int(int from, int to)> RandomRange;
+    std::function<std::int64_t()> Now;
     // QorRoom's own copy of the last ROOM_COPY_GET_LIVE_INFO block, as the answer left it.
     std::vector<std::uint8_t> LiveInfoBlock;
 
@@ -124,6 +141,8 @@ class TRoomMainForm : public QWidget {
     void DragTimerTimer();
     void PutBarInto(QWidget* parent);
     void SignCodeTick();
+    void CreateSignCodeBox();
+    void PlaceSignCodeBox();
     bool LoadSettings();
     void CreateEndpoint();
     platform::bus::LRESULT Command(platform::bus::WPARAM command, platform::bus::LPARAM argument);

@@ -131,6 +131,7 @@ void TRoomMainForm::RepaintBar() {
 
 void TRoomMainForm::FormShow() {
     BkgRect->setGeometry(width() - kBarWidth, (height() - kBarHeight) / 2, kBarWidth, kBarHeight);
+    PlaceSignCodeBox();
     Timer1.SetEnabled(true);
 }
 
