@@ -14,14 +14,16 @@ class TMainBrowserForm : public TBrowserForm, public PageWindow {
     ~TMainBrowserForm() override;
 
     void OpenLoginPage();
-    void NotifyPptStatus(int state);
+    void NotifyPptStatus(int state) override;
     // Runs script in the page's main frame; nothing without a page.
-    void RunPageFunction(const QString& script);
+    void RunPageFunction(const QString& script) override;
 
     void RequestClose() override;
     void UpdateStatus() override;
     void NotifyLiveStatus(int type, int code, const QString& message) override;
     bool IsShown() const override { return isVisible(); }
+    void SetShown(bool shown) override { setVisible(shown); }
+    QWidget* DockStrip() override { return LeftLayout; }
 
     bool CloseRequested = false;
     QWidget* LeftLayout = nullptr;

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+class QWidget;
+
 namespace room {
 
 class PageWindow {
@@ -14,6 +16,12 @@ class PageWindow {
     virtual void UpdateStatus() = 0;
     virtual void NotifyLiveStatus(int type, int code, const QString& message) = 0;
     virtual bool IsShown() const = 0;
+    virtual void SetShown(bool shown) = 0;
+    // The strip the class tool bar docks into.
+    virtual QWidget* DockStrip() = 0;
+    // Runs script in the page's main frame.
+    virtual void RunPageFunction(const QString& script) = 0;
+    virtual void NotifyPptStatus(int state) = 0;
 };
 
 // The classroom page window while it exists.

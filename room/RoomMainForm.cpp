@@ -50,6 +50,9 @@ TRoomMainForm::TRoomMainForm(QWidget* owner)
     setAttribute(Qt::WA_TranslucentBackground);
     BkgRect = new QWidget(this);
     BkgRect->setObjectName(QStringLiteral("BkgRect"));
+    BkgRect->hide();
+    CreateToolBar();
+    CreateSignCodeBox();
     if (!LoadSettings()) {
         terminate_requested_ = true;
         // Ends the program as soon as its event loop runs.
@@ -199,16 +202,6 @@ void TRoomMainForm::LiveResult(const QString& payload) {
     ApplyLiveResult(*type, *code, msg.toString());
 }
 
-// Until their parts of the client exist, these operations do nothing.
-void TRoomMainForm::AddBarrage(const QString&) {}
-void TRoomMainForm::ClearBarrage() {}
-void TRoomMainForm::ShowSignCode(const QString&) {}
-void TRoomMainForm::SetDockMode(int mode) {
-    DockMode = mode;
-}
-void TRoomMainForm::RepaintBar() {
-    update();
-}
 PageWindow* ClassroomPage = nullptr;
 
 void TRoomMainForm::CloseBrowser() {
@@ -255,6 +248,7 @@ bool TRoomMainForm::StartStreamingProgram() {
 }
 
 void TRoomMainForm::closeEvent(QCloseEvent* event) {
+    FormClose();
     QWidget::closeEvent(event);
     QCoreApplication::quit();
 }

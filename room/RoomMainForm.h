@@ -3,18 +3,35 @@
 // (its class tool bar comes with the tool bar), made after the settings are there, and the launcher of
 // Skylo. Closing it ends the program.
 
+#include <QImage>
+#include <QPoint>
 #include <QString>
 #include <QWidget>
+#include <array>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
 #include <vector>
 
+#include "Common/FormTimer.h"
 #include "platform/bus/Bus.h"
 #include "platform/process/Process.h"
+#include "platform/x11/Windows.h"
+
+class QLabel;
+class QPainter;
 
 namespace room {
+
+class TBarItem;
+class TBarRect;
+
+// The tool-bar items' picture stems and the actions of tags 1 to 8, in tag order.
+extern const std::array<const char*, 9> BarItemNames;
+extern const std::array<const char*, 8> BarActions;
 
 class TRoomMainForm : public QWidget {
   public:
@@ -53,18 +70,79 @@ class TRoomMainForm : public QWidget {
     bool StartCorvane();
     void StopCorvane();
 
-    int DockMode = 1;
+    // The class tool bar.
+    void FormShow();
+    void FormClose();
+    void BarRectPaint(QPainter& painter);
+    void SigninLayoutMouseDown(int tag);
+    void SigninLayoutMouseUp(int tag);
+    void SigninLayoutMouseEnter(int tag);
+    void SigninLayoutMouseLeave(int tag);
+    void SigninLayoutClick(int tag);
+    void DownLayoutClick(int tag);
+    void Timer1Timer();
+    void MoveBar(QPoint cursor);
+    platform::x11::WindowId FindSlideShowWindow();
+    // The picture the bar paints for the item of that tag now.
+    const QImage& ItemPicture(int tag) const;
+
+    int DockMode = 0;
     int SelectedItem = 0;
+    int HoverItem = 0;
     int RemindCount = 0;
-    // The floating bar's frame.
+    int BarTick = 0;
+    bool BarDragged = false;
+    bool FirstTick = true;
+    QPoint DragOrigin;
+    // The floating bar's frame, the bar and its items in tag order.
     QWidget* BkgRect = nullptr;
+    TBarRect* BarRect = nullptr;
+    std::array<TBarItem*, 9> BarItems{};
+    QWidget* LogoImage = nullptr;
+    // Per stem in tag order: _NORMAL, _OVER, _SELECT.
+    std::array<QImage, 27> BarBitmaps;
+    QImage LiveCloudBitmap;
+    QImage LiveLocalBitmap;
+    QImage AskFlashBitmap;
+    QImage LogoBitmap;
+    common::FormTimer Timer1{1000};
+    // Samples the mouse while a press on the floating bar lasts.
+    common::FormTimer DragTimer{20};
+    // The mouse as the drag sampler reads it.
+    std::function<QPoint()> CursorPos;
+    std::function<bool()> LeftButtonDown;
+    // Where the slide-show search starts down the stacking order; 0 is this form's own window.
+    platform::x11::WindowId SlideShowSearchStart = 0;
+
+    // Barrage texts and the sign-code box.
+    void BarrageTimerTimer();
+    void SignCodeCloseImageClick();
+    common::FormTimer BarrageTimer{30};
+    // Each label on the form with its speed in pixels per tick; a label is freed with its entry.
+    std::map<QLabel*, int> Barrages;
+    bool BarrageOn = true;
+    QWidget* SignCodeRect = nullptr;
+    QLabel* SignCodeLabel = nullptr;
+    QWidget* SignCodeCloseImage = nullptr;
+    std::int64_t SignCodeShownAt = 0;
+    // from to to - 1.
+    std::function<int(int from, int to)> RandomRange;
+    std::function<std::int64_t()> Now;
     // QorRoom's own copy of the last ROOM_COPY_GET_LIVE_INFO block, as the answer left it.
     std::vector<std::uint8_t> LiveInfoBlock;
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
   private:
+    void CreateToolBar();
+    void LoadBarPictures();
+    void DragTimerTimer();
+    void PutBarInto(QWidget* parent);
+    void SignCodeTick();
+    void CreateSignCodeBox();
+    void PlaceSignCodeBox();
     bool LoadSettings();
     void CreateEndpoint();
     platform::bus::LRESULT Command(platform::bus::WPARAM command, platform::bus::LPARAM argument);

@@ -225,6 +225,7 @@ TEST_F(RoomEndpoint, AnExitWithoutALessonClosesAtOnce) {
 
 TEST_F(RoomEndpoint, AnExitDuringALessonAsksWhileTheEndpointServesOthers) {
     Command(ROOM_CMD_APP_STATUS, 2);
+    form_->DockMode = 1;
     form_->show();
     std::optional<LRESULT> exit_reply = 99;
     std::optional<LRESULT> poll_reply;

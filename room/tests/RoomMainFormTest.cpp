@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 
@@ -188,6 +189,32 @@ TEST(RoomDialog, TheThreeCallFormsAndTheCloseBox) {
               2);
     common::SetPrimaryWorkAreaHeightSource({});
     platform::displays::SetBackend(nullptr);
+}
+
+TEST_F(RoomForm, ClosingKillsTheSkyloItStartedAndSparesOneItDidNot) {
+    WriteSettings();
+    CopySkylo();
+    {
+        TRoomMainForm form;
+        ASSERT_TRUE(suite_test::PumpUntil([] { return SkyloProcess.has_value(); }, 3000));
+        const pid_t started = SkyloProcess->Pid();
+        form.close();
+        EXPECT_FALSE(SkyloProcess);
+        EXPECT_NE(::kill(started, 0), 0);
+    }
+    std::optional<platform::process::ProcessHandle> other =
+        platform::process::Start(folder_ / "Skylo", folder_.path());
+    ASSERT_TRUE(other);
+    ASSERT_TRUE(suite_test::PumpUntil(
+        [] { return platform::bus::FindWindow("FMTSkyloForm", "SkyloForm") != platform::bus::kNoWindow; }, 10000));
+    {
+        TRoomMainForm form;
+        suite_test::PumpFor(700);
+        EXPECT_FALSE(SkyloProcess);
+        form.close();
+    }
+    EXPECT_TRUE(other->IsRunning());
+    other->Terminate();
 }
 
 }  // namespace
