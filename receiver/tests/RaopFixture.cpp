@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "PlistEntries.h"
 #include "platform/crypto/Crypto.h"
 #include "receiver/dnssd.h"
 #include "tests/support/ScratchFolder.h"
@@ -176,19 +177,9 @@ std::vector<std::string> PlistKeys(const std::string& bin) {
     if (root == nullptr) {
         return keys;
     }
-    plist_dict_iter iterator = nullptr;
-    plist->plist_dict_new_iter(root, &iterator);
-    for (;;) {
-        char* key = nullptr;
-        plist_t value = nullptr;
-        plist->plist_dict_next_item(root, iterator, &key, &value);
-        if (key == nullptr) {
-            break;
-        }
-        keys.push_back(key);
-        plist->plist_free_string_val(key);
+    for (const PlistEntry& entry : PlistEntries(root)) {
+        keys.push_back(entry.key);
     }
-    free(iterator);
     plist->plist_free(root);
     return keys;
 }
