@@ -3,20 +3,15 @@
 // printed in frame intervals (33.3 ms), median and 99th percentile, for 1 and 6 senders. Goal: median at
 // most 2, 99th percentile at most 4.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <mutex>
 #include <thread>
+#include <vector>
 
-#include "FakeBackend.h"
-#include "H264Clip.h"
+#include "MirrorSenders.h"
 #include "receiver/MirrorWindow.h"
-#include "receiver/VideoScreen.h"
-#include "streamfront/ExeDir.h"
 
 namespace {
 
@@ -31,35 +26,9 @@ void Presented(uint64_t drawn) {
 
 void MirrorLatency(benchmark::State& state) {
     const int streams = static_cast<int>(state.range(0));
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    std::string home = (std::filesystem::temp_directory_path() / "mirror-latency.XXXXXX").string();
-    if (!mkdtemp(home.data()) || chdir(streamfront::GetExeDir().c_str()) != 0) {
-        state.SkipWithError("no folder");
+    receiver_bench::MirrorSenders mirror(state, "mirror-latency", 90, streams, Presented);
+    if (!mirror.started()) {
         return;
-    }
-    setenv("XDG_CONFIG_HOME", home.c_str(), 1);
-    receiver_test::ClipOptions o;
-    o.width = 1280;
-    o.height = 720;
-    o.frames = 90;
-    o.slices = 1;
-    std::vector<receiver_test::Bytes> frames;
-    for (const auto& unit : receiver_test::EncodeClip(o).units) {
-        frames.push_back(receiver_test::LengthPrefixed(unit));
-    }
-    receiver_test::UseFakeServers();
-    receiver::SetPresentProbeForTest(Presented);
-    const unsigned char mac[6] = {1, 2, 3, 4, 5, 6};
-    receiver::VideoScreenStart("bench", mac, 1920, 1080, nullptr, nullptr, u"");
-    auto& callbacks = receiver_test::FakeServers::Get().callbacks;
-    std::vector<std::array<unsigned char, 4>> addresses(static_cast<size_t>(streams));
-    std::vector<raop_connection_t> senders(static_cast<size_t>(streams));
-    for (size_t i = 0; i < senders.size(); i++) {
-        addresses[i] = {127, 0, 0, static_cast<unsigned char>(2 + i)};
-        senders[i].kind = RECEIVER_CONNECTION_RAOP;
-        senders[i].remote = addresses[i].data();
-        senders[i].remotelen = 4;
     }
     double median = 0, p99 = 0;
     for (auto _ : state) {
@@ -70,10 +39,8 @@ void MirrorLatency(benchmark::State& state) {
         const uint64_t base = receiver::MirrorPicturesDrawn();
         std::vector<Clock::time_point> sent;
         auto next = Clock::now();
-        for (const auto& frame : frames) {
-            for (auto& sender : senders) {
-                callbacks.mirror_video_data(&sender, frame.data(), static_cast<int>(frame.size()), 0, 0, 0);
-            }
+        for (const auto& frame : mirror.frames()) {
+            mirror.Send(frame);
             sent.push_back(Clock::now());
             next += std::chrono::microseconds(33333);
             std::this_thread::sleep_until(next);
@@ -98,9 +65,6 @@ void MirrorLatency(benchmark::State& state) {
     }
     state.counters["median_intervals"] = median;
     state.counters["p99_intervals"] = p99;
-    receiver::VideoScreenShutdown();
-    receiver::SetPresentProbeForTest(nullptr);
-    std::filesystem::remove_all(home);
 }
 
 BENCHMARK(MirrorLatency)->Arg(1)->Arg(6)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();

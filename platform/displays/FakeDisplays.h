@@ -62,6 +62,18 @@ inline void UseFakeMonitors(std::vector<Monitor> monitors,
     SetBackend(std::make_unique<FakeBackend>(std::move(monitors), topology));
 }
 
+// A monitor in a row at left (top 0), its work area above a 40-pixel task bar.
+inline Monitor MonitorAt(const char* name, int left, int width, int height, bool primary = false,
+                         int dpi = 96) {
+    Monitor monitor;
+    monitor.name = name;
+    monitor.primary = primary;
+    monitor.bounds = {left, 0, left + width, height};
+    monitor.work_area = {left, 0, left + width, height - 40};
+    monitor.dpi = dpi;
+    return monitor;
+}
+
 // Installs a FakeBackend with one primary monitor "TEACH1" of that size at (0,0), its work area the whole.
 inline void UseFakePrimaryMonitor(int width, int height) {
     Monitor primary;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "PlistEntries.h"
 #include "receiver/receiver_plist.h"
 
 namespace {
@@ -52,20 +53,10 @@ TEST_F(PlistBinding, TextListSurvivesBinaryRoundTripWithKeysTypesAndOrder) {
 
     std::vector<std::string> keys;
     std::vector<int> types;
-    plist_dict_iter iterator = nullptr;
-    plist->plist_dict_new_iter(root, &iterator);
-    for (;;) {
-        char* key = nullptr;
-        plist_t value = nullptr;
-        plist->plist_dict_next_item(root, iterator, &key, &value);
-        if (key == nullptr) {
-            break;
-        }
-        keys.push_back(key);
-        types.push_back(plist->plist_get_node_type(value));
-        plist->plist_free_string_val(key);
+    for (const receiver_test::PlistEntry& entry : receiver_test::PlistEntries(root)) {
+        keys.push_back(entry.key);
+        types.push_back(entry.type);
     }
-    std::free(iterator);
     EXPECT_EQ(keys, (std::vector<std::string>{"zeta", "alpha", "rate", "isScreenMirroringSession", "ekey", "streams"}));
     EXPECT_EQ(types, (std::vector<int>{RECEIVER_PLIST_STRING, RECEIVER_PLIST_UINT, RECEIVER_PLIST_REAL,
                                        RECEIVER_PLIST_BOOLEAN, RECEIVER_PLIST_DATA, RECEIVER_PLIST_ARRAY}));

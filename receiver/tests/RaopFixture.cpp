@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "PlistEntries.h"
 #include "platform/crypto/Crypto.h"
 #include "receiver/dnssd.h"
 #include "tests/support/ScratchFolder.h"
@@ -168,29 +169,6 @@ std::string Hex(const unsigned char* bytes, size_t count) {
     return text;
 }
 
-std::string Base64Text(const std::string& bytes, bool padded) {
-    base64_t* base64 = base64_init(nullptr, 0, 0);
-    std::string text(bytes.size() / 3 * 4 + 5, '\0');
-    const int length = base64_encode(base64, text.data(), reinterpret_cast<const unsigned char*>(bytes.data()),
-                                     static_cast<int>(bytes.size()));
-    base64_destroy(base64);
-    text.resize(static_cast<size_t>(length));
-    while (padded && text.size() % 4 != 0) {
-        text += "=";
-    }
-    return text;
-}
-
-std::string Unbase64(const std::string& text) {
-    base64_t* base64 = base64_init(nullptr, 0, 0);
-    unsigned char* bytes = nullptr;
-    const int count = base64_decode(base64, &bytes, text.c_str(), static_cast<int>(text.size()));
-    base64_destroy(base64);
-    std::string result = count > 0 ? std::string(reinterpret_cast<char*>(bytes), static_cast<size_t>(count)) : "";
-    free(bytes);
-    return result;
-}
-
 std::vector<std::string> PlistKeys(const std::string& bin) {
     const receiver_plist_binding* plist = receiver_plist();
     plist_t root = nullptr;
@@ -199,19 +177,9 @@ std::vector<std::string> PlistKeys(const std::string& bin) {
     if (root == nullptr) {
         return keys;
     }
-    plist_dict_iter iterator = nullptr;
-    plist->plist_dict_new_iter(root, &iterator);
-    for (;;) {
-        char* key = nullptr;
-        plist_t value = nullptr;
-        plist->plist_dict_next_item(root, iterator, &key, &value);
-        if (key == nullptr) {
-            break;
-        }
-        keys.push_back(key);
-        plist->plist_free_string_val(key);
+    for (const PlistEntry& entry : PlistEntries(root)) {
+        keys.push_back(entry.key);
     }
-    free(iterator);
     plist->plist_free(root);
     return keys;
 }

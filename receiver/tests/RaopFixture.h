@@ -9,6 +9,7 @@
 
 #include "AudioEncoders.h"
 #include "HttpServerFixture.h"
+#include "platform/crypto/tests/Base64Text.h"
 #include "receiver/raop.h"
 
 namespace receiver_test {
@@ -58,8 +59,8 @@ std::string Rtsp(const std::string& method, const std::string& url, int cseq, co
 // A header's value in a response, or "".
 std::string HeaderValue(const std::string& response, const std::string& name);
 std::string Hex(const unsigned char* bytes, size_t count);
-std::string Base64Text(const std::string& bytes, bool padded = false);
-std::string Unbase64(const std::string& text);
+using crypto_testing::Base64Text;
+using crypto_testing::Unbase64;
 // The keys of a binary property list's top dictionary, in order.
 std::vector<std::string> PlistKeys(const std::string& bin);
 // An unsigned item of the top dictionary or of the first "streams" element.

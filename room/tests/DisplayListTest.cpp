@@ -11,16 +11,7 @@ namespace room {
 namespace {
 
 using platform::displays::Monitor;
-
-Monitor MonitorOf(const char* name, int left, int width, int height, bool primary = false, int dpi = 96) {
-    Monitor monitor;
-    monitor.name = name;
-    monitor.primary = primary;
-    monitor.bounds = {left, 0, left + width, height};
-    monitor.work_area = {left, 0, left + width, height - 40};
-    monitor.dpi = dpi;
-    return monitor;
-}
+using platform::displays::MonitorAt;
 
 class RoomDisplays : public ::testing::Test {
   protected:
@@ -37,9 +28,9 @@ class RoomDisplays : public ::testing::Test {
 };
 
 TEST_F(RoomDisplays, MonitorsOtherThanThePrimaryAreSortedByShape) {
-    Use({MonitorOf("P", 0, 3840, 1080, true), MonitorOf("A", 3840, 1920, 1080), MonitorOf("C1", 5760, 3840, 1080),
-         MonitorOf("B", 9600, 1920, 1200), MonitorOf("H1", 11520, 2560, 1600), MonitorOf("C2", 14080, 5760, 1080),
-         MonitorOf("H2", 19840, 3840, 2160)});
+    Use({MonitorAt("P", 0, 3840, 1080, true), MonitorAt("A", 3840, 1920, 1080), MonitorAt("C1", 5760, 3840, 1080),
+         MonitorAt("B", 9600, 1920, 1200), MonitorAt("H1", 11520, 2560, 1600), MonitorAt("C2", 14080, 5760, 1080),
+         MonitorAt("H2", 19840, 3840, 2160)});
     struct Expect {
         const char* name;
         int kind;
@@ -75,7 +66,7 @@ TEST_F(RoomDisplays, ScalesFollowTheDpiAndNoDpiCountsAsOneHundred) {
         int scale;
     } cases[] = {{96, 100}, {120, 125}, {144, 150}, {168, 175}, {110, 114}, {0, 100}, {-96, 100}};
     for (const auto& c : cases) {
-        Use({MonitorOf("P", 0, 1920, 1080, true, c.dpi)});
+        Use({MonitorAt("P", 0, 1920, 1080, true, c.dpi)});
         EXPECT_EQ(Displays[0]->Scale, c.scale) << c.dpi;
     }
 }
@@ -92,7 +83,7 @@ TEST_F(RoomDisplays, WorkAreaIsLogicalInSizeAndPhysicalInPosition) {
 }
 
 TEST_F(RoomDisplays, NoPrimaryRaisesWithAnEmptyText) {
-    Use({MonitorOf("A", 0, 1920, 1080), MonitorOf("B", 1920, 1920, 1080)});
+    Use({MonitorAt("A", 0, 1920, 1080), MonitorAt("B", 1920, 1920, 1080)});
     try {
         GetPrimaryDisplay();
         FAIL() << "no error";

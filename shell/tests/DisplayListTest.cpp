@@ -8,18 +8,8 @@
 
 namespace {
 
-using platform::displays::Monitor;
+using platform::displays::MonitorAt;
 using platform::displays::UseFakeMonitors;
-
-Monitor At(const char* name, int left, int width, int height, bool primary = false, int dpi = 96) {
-    Monitor m;
-    m.name = name;
-    m.primary = primary;
-    m.bounds = {left, 0, left + width, height};
-    m.work_area = {left, 0, left + width, height - 40};
-    m.dpi = dpi;
-    return m;
-}
 
 class ShellDisplays : public ::testing::Test {
   protected:
@@ -41,7 +31,7 @@ TEST_F(ShellDisplays, MonitorsAreSortedByShape) {
                           {3840, 1080, shell::KIND_COMBINED}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
-        UseFakeMonitors({At("P", 0, 1920, 1080, true), At("S", 1920, c.width, c.height)});
+        UseFakeMonitors({MonitorAt("P", 0, 1920, 1080, true), MonitorAt("S", 1920, c.width, c.height)});
         shell::RefreshDisplays();
         ASSERT_EQ(shell::Displays.size(), 2u);
         EXPECT_EQ(shell::Displays[1]->Kind, c.kind);
@@ -52,7 +42,8 @@ TEST_F(ShellDisplays, MonitorsAreSortedByShape) {
 }
 
 TEST_F(ShellDisplays, CombinedNumbersStartAgainAfterARefreshAndThePrimaryIsInNoKindList) {
-    UseFakeMonitors({At("P", 0, 3840, 1080, true), At("C1", 3840, 3840, 1080), At("C2", 7680, 5760, 1080)});
+    UseFakeMonitors({MonitorAt("P", 0, 3840, 1080, true), MonitorAt("C1", 3840, 3840, 1080),
+                     MonitorAt("C2", 7680, 5760, 1080)});
     for (int pass = 0; pass < 2; ++pass) {
         shell::RefreshDisplays();
         ASSERT_EQ(shell::CombDisplays.size(), 2u);
@@ -65,7 +56,8 @@ TEST_F(ShellDisplays, CombinedNumbersStartAgainAfterARefreshAndThePrimaryIsInNoK
 }
 
 TEST_F(ShellDisplays, ExcludedMonitorIsInNoListAndTheNextKeepsItsPosition) {
-    UseFakeMonitors({At("P", 0, 1920, 1080, true), At("A", 1920, 1920, 1080), At("B", 3840, 1920, 1080)});
+    UseFakeMonitors({MonitorAt("P", 0, 1920, 1080, true), MonitorAt("A", 1920, 1920, 1080),
+                     MonitorAt("B", 3840, 1920, 1080)});
     const std::set<QString> excluded{"A", "P"};
     shell::RefreshDisplays(&excluded);
     ASSERT_EQ(shell::Displays.size(), 2u);  // the primary is never left out
@@ -78,14 +70,15 @@ TEST_F(ShellDisplays, ExcludedMonitorIsInNoListAndTheNextKeepsItsPosition) {
 }
 
 TEST_F(ShellDisplays, MonitorWithoutARectangleIsLeftOutAndStillCounts) {
-    UseFakeMonitors({At("P", 0, 1920, 1080, true), At("Broken", 0, 0, 0), At("B", 1920, 1920, 1080)});
+    UseFakeMonitors({MonitorAt("P", 0, 1920, 1080, true), MonitorAt("Broken", 0, 0, 0),
+                     MonitorAt("B", 1920, 1920, 1080)});
     shell::RefreshDisplays();
     ASSERT_EQ(shell::Displays.size(), 2u);
     EXPECT_EQ(shell::Displays[1]->Id, 3);
 }
 
 TEST_F(ShellDisplays, ScaleAndLogicalRectangles) {
-    UseFakeMonitors({At("P", 0, 2880, 1620, true, 144), At("S", 2880, 2880, 1620, false, 144)});
+    UseFakeMonitors({MonitorAt("P", 0, 2880, 1620, true, 144), MonitorAt("S", 2880, 2880, 1620, false, 144)});
     shell::RefreshDisplays();
     const shell::TNvDisplay* primary = shell::GetPrimaryDisplay();
     EXPECT_EQ(primary->Scale, 150);
@@ -95,7 +88,7 @@ TEST_F(ShellDisplays, ScaleAndLogicalRectangles) {
 }
 
 TEST_F(ShellDisplays, NoPrimaryThrows) {
-    UseFakeMonitors({At("A", 0, 1920, 1080)});
+    UseFakeMonitors({MonitorAt("A", 0, 1920, 1080)});
     shell::RefreshDisplays();
     EXPECT_THROW(shell::GetPrimaryDisplay(), common::Exception);
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/crypto/Crypto.h"
+#include "platform/crypto/tests/Base64Text.h"
 #include "tests/support/ScratchFolder.h"
 
 namespace {
@@ -26,25 +27,8 @@ void WriteFile(const std::filesystem::path& path, const std::string& content) {
     std::ofstream(path, std::ios::binary) << content;
 }
 
-std::string Base64(const std::string& bytes) {
-    base64_t* base64 = base64_init(nullptr, 0, 0);
-    std::string text(bytes.size() / 3 * 4 + 5, '\0');
-    const int length = base64_encode(base64, text.data(), reinterpret_cast<const unsigned char*>(bytes.data()),
-                                     static_cast<int>(bytes.size()));
-    base64_destroy(base64);
-    text.resize(static_cast<size_t>(length));
-    return text;
-}
-
-std::string Unbase64(const std::string& text) {
-    base64_t* base64 = base64_init(nullptr, 0, 0);
-    unsigned char* bytes = nullptr;
-    const int count = base64_decode(base64, &bytes, text.c_str(), static_cast<int>(text.size()));
-    base64_destroy(base64);
-    std::string result = count > 0 ? std::string(reinterpret_cast<char*>(bytes), static_cast<size_t>(count)) : "";
-    free(bytes);
-    return result;
-}
+using crypto_testing::Base64Text;
+using crypto_testing::Unbase64;
 
 // The key and the openssl tool's view of it, shared by the cases: generating a key takes a while.
 class RsaKeyTest : public testing::Test {
@@ -78,7 +62,7 @@ protected:
         EXPECT_EQ(Tool("pkeyutl -encrypt -pubin -inkey public.pem -pkeyopt rsa_padding_mode:oaep "
                        "-pkeyopt rsa_oaep_md:sha1 -in plain.bin -out wrapped.bin"),
                   0);
-        return Base64(ReadFile(folder_ / "wrapped.bin"));
+        return Base64Text(ReadFile(folder_ / "wrapped.bin"));
     }
 
     static inline std::unique_ptr<ScratchFolder> scratch_;
@@ -96,8 +80,8 @@ TEST_F(RsaKeyTest, AppleResponseIsVerifiedByTheToolForBothPemForms) {
         rsakey_t* key = rsakey_init_pem(pem.c_str());
         ASSERT_NE(key, nullptr);
         char response[512];
-        const int length = rsakey_sign(key, response, sizeof response, Base64(challenge).c_str(), local_address, 4,
-                                       hardware_address, 6);
+        const int length = rsakey_sign(key, response, sizeof response, Base64Text(challenge).c_str(),
+                                       local_address, 4, hardware_address, 6);
         rsakey_destroy(key);
         ASSERT_GT(length, 0);
         EXPECT_EQ(std::string(response).find('='), std::string::npos);
@@ -134,7 +118,7 @@ TEST_F(RsaKeyTest, UnwrapsAKeyAndReportsALongerOneWithoutOverrunningTheBuffer) {
         EXPECT_EQ(rsakey_decrypt(key, buffer, 16, "AAAA"), -1);
 
         std::memset(buffer, 0xEE, sizeof buffer);
-        EXPECT_EQ(rsakey_parseiv(key, buffer, 16, Base64(std::string(20, 'V')).c_str()), 20);
+        EXPECT_EQ(rsakey_parseiv(key, buffer, 16, Base64Text(std::string(20, 'V')).c_str()), 20);
         EXPECT_EQ(buffer[16], 0xEE);
         rsakey_destroy(key);
     }
