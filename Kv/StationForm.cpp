@@ -209,7 +209,7 @@ bool TStationForm::PageKey(int key) {
     return RightContainer->PagePpt(key);
 }
 
-void TStationForm::keyPressEvent(QKeyEvent* event) {
+int TStationForm::PageKeyCode(const QKeyEvent* event) {
     int key = 0;
     switch (event->key()) {
         case Qt::Key_PageUp:
@@ -233,6 +233,11 @@ void TStationForm::keyPressEvent(QKeyEvent* event) {
         default:
             break;
     }
+    return key;
+}
+
+void TStationForm::keyPressEvent(QKeyEvent* event) {
+    const int key = PageKeyCode(event);
     if (key != 0 && PageKey(key)) {
         event->accept();
         return;

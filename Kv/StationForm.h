@@ -33,6 +33,8 @@ class TStationForm : public QWidget {
     void UpdateTimerTimer();
     // A page key (33, 34, 37 to 40); true when the right container used it, so it goes no further.
     bool PageKey(int key);
+    // The page key code of a Qt key event (33, 34, 37 to 40), else 0.
+    static int PageKeyCode(const class QKeyEvent* event);
 
     // A window dragged over a half: the drop action it allows at point (form coordinates), for the record
     // source (null when the drag has no source object any more).
