@@ -1,6 +1,7 @@
 #pragma once
 // A TCP connection from a chosen loopback address, for senders of the end-to-end tests.
 
+#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -65,5 +66,23 @@ public:
 private:
     int fd_;
 };
+
+// Whether the player's fixed ports can be bound now. A peer of an earlier test (a record sink) may still be
+// on its way out when the next test that holds the ports begins.
+inline bool PortFree(unsigned short port) {
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int one = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port);
+    const bool free = bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    close(fd);
+    return free;
+}
+
+inline bool ReceiverPortsFree() {
+    return PortFree(5000) && PortFree(7000) && PortFree(7100);
+}
 
 }  // namespace receiver_test

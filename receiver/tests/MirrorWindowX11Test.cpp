@@ -11,6 +11,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "LoopbackPeer.h"
 #include "WaitFor.h"
 #include "platform/x11/Windows.h"
 #include "platform/x11/tests/TestWindow.h"
@@ -48,6 +49,7 @@ TEST_F(MirrorWindowX11Test, ARedStreamShowsInAWindowOfClassSdlAppNamedLumora) {
     SetBackendFactoryForTest(nullptr);  // the receiver's own servers, unadvertised
     dnssd_set_library_file(DNSSD_FAILING_LIBRARY);
     SetLastCloseTime(0);
+    ASSERT_TRUE(receiver_test::WaitFor(receiver_test::ReceiverPortsFree, std::chrono::seconds(15)));
     const unsigned char mac[6] = {1, 2, 3, 4, 5, 6};
     VideoScreenStart("Lumora-1", mac, 640, 360, nullptr, nullptr, u"");
     // A time-limited RTSP push of a solid red source.

@@ -83,6 +83,7 @@ TEST(ReceiverAudioEndToEnd, AMirroringSendersToneAndASecondStreamPlayTogether) {
     ASSERT_EQ(chdir(streamfront::GetExeDir().c_str()), 0);
     dnssd_set_library_file(DNSSD_FAILING_LIBRARY);
     SetLastCloseTime(0);
+    ASSERT_TRUE(WaitFor(ReceiverPortsFree, std::chrono::seconds(15)));
     std::atomic<bool> labelled{false};
     SetFrameProbeForTest([&](int w, int h, const std::vector<uint32_t>& argb) {
         auto label_at = [&](int x0) {

@@ -42,6 +42,7 @@ protected:
         ASSERT_NE(mkdtemp(home_.data()), nullptr);
         setenv("XDG_CONFIG_HOME", home_.c_str(), 1);
         SetBackendFactoryForTest(nullptr);  // the receiver's own servers
+        ASSERT_TRUE(WaitFor(ReceiverPortsFree, std::chrono::seconds(15)));
         dnssd_set_library_file(DNSSD_FAILING_LIBRARY);
         SetLastCloseTime(0);
         SetPassHookForTest([this](VideoScreen& screen, const PassResult&) {
@@ -65,17 +66,6 @@ protected:
     std::vector<Picture> Pictures(const std::u16string& address) {
         std::lock_guard lock(mutex_);
         return pictures_[address];
-    }
-    static bool PortFree(unsigned short port) {
-        const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        const int one = 1;
-        setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_port = htons(port);
-        const bool free = bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-        close(fd);
-        return free;
     }
 
     std::string home_;
