@@ -10,6 +10,7 @@
 
 #include "Common/NvDialog.h"
 #include "RecordingEndpoint.h"
+#include "RecordingPage.h"
 #include "ScopedBusDir.h"
 #include "ScratchFolder.h"
 #include "platform/bus/QtBus.h"
@@ -23,19 +24,6 @@
 
 namespace room {
 namespace {
-
-class ScriptPage : public PageWindow {
-  public:
-    void RequestClose() override {}
-    void UpdateStatus() override {}
-    void NotifyLiveStatus(int, int, const QString&) override {}
-    bool IsShown() const override { return false; }
-    void SetShown(bool) override {}
-    QWidget* DockStrip() override { return nullptr; }
-    void RunPageFunction(const QString& script) override { scripts.push_back(script); }
-    void NotifyPptStatus(int) override {}
-    std::vector<QString> scripts;
-};
 
 class Barrage : public ::testing::Test {
   protected:
@@ -101,7 +89,7 @@ class Barrage : public ::testing::Test {
     suite_test::RecordingEndpoint skylo_{"FMTSkyloForm", "SkyloForm"};
     ScratchFolder folder_{"room-barrage"};
     std::unique_ptr<platform::bus::QtBusAdapter> adapter_;
-    ScriptPage page_;
+    RecordingPage page_;
     std::unique_ptr<TRoomMainForm> form_;
     std::deque<int> randoms_;
     std::int64_t now_ = 50000;

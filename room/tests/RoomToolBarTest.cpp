@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "RecordingEndpoint.h"
+#include "RecordingPage.h"
 #include "ScopedBusDir.h"
 #include "ScratchFolder.h"
 #include "platform/bus/QtBus.h"
@@ -24,23 +25,6 @@
 
 namespace room {
 namespace {
-
-class RecordingPage : public PageWindow {
-  public:
-    RecordingPage() { strip.resize(60, 700); }
-    void RequestClose() override {}
-    void UpdateStatus() override {}
-    void NotifyLiveStatus(int, int, const QString&) override {}
-    bool IsShown() const override { return shown; }
-    void SetShown(bool value) override { shown = value; }
-    QWidget* DockStrip() override { return &strip; }
-    void RunPageFunction(const QString& script) override { scripts.push_back(script); }
-    void NotifyPptStatus(int state) override { scripts.push_back(QStringLiteral("onPPTStatusChange(%1)").arg(state)); }
-
-    bool shown = false;
-    QWidget strip;
-    std::vector<QString> scripts;
-};
 
 class ToolBar : public ::testing::Test {
   protected:
