@@ -391,7 +391,10 @@ void TNavForm::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void TNavForm::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && DragState == 0) {
+    // A click is a release on the surface after a press there, whatever moved in between.
+    const QRect surface(kSurfaceMargin, kSurfaceMargin, width() - 2 * kSurfaceMargin, height() - kSurfaceMargin);
+    if (event->button() == Qt::LeftButton && PressX != 0.0 && DragState != 2 &&
+        surface.contains(event->position().toPoint())) {
         BkgRectClick();
     }
     FormMouseUp();

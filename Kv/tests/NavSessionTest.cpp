@@ -1,0 +1,134 @@
+// The navigation bar on a real X server with openbox: a cell shows its window's live thumbnail and icon,
+// a cell dragged upwards starts a Qt drag with the window's id, and a click on its close box asks the window
+// to close.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDrag>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <functional>
+
+#include "Common/DisplayList.h"
+#include "Common/Global.h"
+#include "Common/SysConfig.h"
+#include "Kv/Container.h"
+#include "Kv/NavForm.h"
+#include "Kv/StationForm.h"
+#include "Kv/VisibleWin.h"
+#include "platform/process/Process.h"
+#include "platform/x11/QtWindowClass.h"
+#include "platform/x11/tests/TestWindow.h"
+
+namespace kv {
+namespace {
+
+namespace x11 = platform::x11;
+
+bool MostlyOfColour(const x11::Image& image, std::uint32_t rgb) {
+    if (image.empty()) {
+        return false;
+    }
+    std::size_t matching = 0;
+    for (std::uint32_t pixel : image.pixels) {
+        matching += (pixel & 0xFFFFFFu) == rgb ? 1 : 0;
+    }
+    return matching * 2 > image.pixels.size();
+}
+
+bool Within(int ms, const std::function<bool()>& done) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms) {
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+        if (done()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST(NavSessionTest, ACellShowsItsWindowLiveCanBeDraggedOutAndItsCloseBoxClosesTheWindow) {
+    QTemporaryDir pictures;
+    common::LoadSharedBitmaps(pictures.path() + "/");
+    common::SysConfig = std::make_unique<common::TSysConfig>();
+    common::AppRunning = true;
+    common::MyProcessID = platform::process::CurrentProcessId();
+    common::RefreshDisplays(nullptr);
+    ASSERT_GE(common::ExtDisplays.size(), 2u);
+
+    x11::test_support::TestWindowOptions options;
+    options.title = "strip test window";
+    options.width = 800;
+    options.height = 600;
+    options.colour = 0x22AA44;
+    options.icon = {2, 2, 0xFFCC2211u, 0xFFCC2211u, 0xFFCC2211u, 0xFFCC2211u};
+    x11::test_support::TestWindow window(options);
+    ASSERT_TRUE(window.Show());
+    {
+        platform::x11::QtWindowClassAdapter window_class;
+        TStationForm station;
+        StationForm = &station;
+        station.show();
+        ASSERT_TRUE(LeftContainer != nullptr);
+        auto record = std::make_unique<TVisibleWin>(window.id(), common::TRect{0, 0, 800, 600},
+                                                    QString::fromStdString(options.title), "SuiteTestWindow", 0, 0);
+        VisibleWinVtr.push_back(record.get());
+        TNavForm* bar = LeftContainer->NavForm.get();
+        bar->LayoutThumbs();
+        const common::TRect dest = bar->Thumbs.at(0).Dest;
+        const QPoint origin = bar->mapToGlobal(QPoint(dest.Left, dest.Top));
+        const int inset = 10;
+        EXPECT_TRUE(Within(10000, [&] {
+            return MostlyOfColour(x11::CaptureScreenArea(x11::Rect{origin.x() + inset, origin.y() + inset,
+                                                                   origin.x() + dest.Width() - inset,
+                                                                   origin.y() + dest.Height() - inset}),
+                                  options.colour);
+        }));
+        // The icon's place: surface (30, 14) to (46, 30).
+        const QPoint icon = bar->mapToGlobal(QPoint(TNavForm::kSurfaceMargin + 32, TNavForm::kSurfaceMargin + 16));
+        EXPECT_TRUE(Within(5000, [&] {
+            return MostlyOfColour(x11::CaptureScreenArea(x11::Rect{icon.x(), icon.y(), icon.x() + 12, icon.y() + 12}),
+                                  0xCC2211);
+        }));
+
+        // A click on the close box, delivered to the bar as Qt would (the pointer's return trip of a synthetic
+        // click reaches Qt before its release).
+        const QPointF close(TNavForm::kSurfaceMargin + 192, TNavForm::kSurfaceMargin + 22);
+        const QPointF global = bar->mapToGlobal(close);
+        QMouseEvent press(QEvent::MouseButtonPress, close, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(bar, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, close, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(bar, &release);
+        int deletes = 0;
+        Within(5000, [&] {
+            deletes += window.Collect(0).delete_requests;
+            return deletes > 0;
+        });
+        EXPECT_EQ(deletes, 1);
+        // Dragging the cell upwards starts a Qt drag carrying the window's id; cancelled from inside its loop.
+        QByteArray carried;
+        QTimer::singleShot(300, bar, [&] {
+            if (const auto* drag = bar->findChild<QDrag*>(); drag != nullptr && drag->mimeData() != nullptr) {
+                carried = drag->mimeData()->data(kVisibleWinMimeType);
+            }
+            QDrag::cancel();
+        });
+        bar->FormMouseDown(QPointF(100, 60));
+        bar->FormMouseMove(QPointF(100, 30), true);
+        EXPECT_EQ(carried, QByteArray::number(static_cast<qulonglong>(window.id())));
+        EXPECT_EQ(bar->DragState, 0);
+        bar->FormMouseUp();
+
+        VisibleWinVtr.clear();
+        LeftMonitorItemVtr.clear();
+        RightMonitorItemVtr.clear();
+    }
+    common::SysConfig.reset();
+}
+
+}  // namespace
+}  // namespace kv
