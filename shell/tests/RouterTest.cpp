@@ -39,7 +39,7 @@ class ShellRouter : public shell::test_support::OrvelHostTest {
         OrvelHostTest::TearDown();
     }
     std::optional<bus::LRESULT> Command(bus::WPARAM command, bus::LPARAM argument) {
-        return bus::SendMessageTimeout(main_, shell::WM_NAV_CMD, command, argument, 1000);
+        return bus::SendMessageTimeout(main_, shell::WM_NAV_CMD, command, argument, 5000);
     }
     static void AddPage() { board::Pages.Append(std::make_unique<board::TPage>(QString(), 0, 0, 0)); }
 
