@@ -8,9 +8,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QTimer>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
-#include <functional>
 
 #include "Common/DisplayList.h"
 #include "Common/Global.h"
@@ -19,7 +17,8 @@
 #include "Kv/NavForm.h"
 #include "Kv/StationForm.h"
 #include "Kv/VisibleWin.h"
-#include "platform/process/Process.h"
+#include "SessionSupport.h"
+#include "Waiting.h"
 #include "platform/x11/QtWindowClass.h"
 #include "platform/x11/tests/TestWindow.h"
 
@@ -27,37 +26,11 @@ namespace kv {
 namespace {
 
 namespace x11 = platform::x11;
-
-bool MostlyOfColour(const x11::Image& image, std::uint32_t rgb) {
-    if (image.empty()) {
-        return false;
-    }
-    std::size_t matching = 0;
-    for (std::uint32_t pixel : image.pixels) {
-        matching += (pixel & 0xFFFFFFu) == rgb ? 1 : 0;
-    }
-    return matching * 2 > image.pixels.size();
-}
-
-bool Within(int ms, const std::function<bool()>& done) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < ms) {
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
-        if (done()) {
-            return true;
-        }
-    }
-    return false;
-}
+using test::MostlyOfColour;
 
 TEST(NavSessionTest, ACellShowsItsWindowLiveCanBeDraggedOutAndItsCloseBoxClosesTheWindow) {
     QTemporaryDir pictures;
-    common::LoadSharedBitmaps(pictures.path() + "/");
-    common::SysConfig = std::make_unique<common::TSysConfig>();
-    common::AppRunning = true;
-    common::MyProcessID = platform::process::CurrentProcessId();
-    common::RefreshDisplays(nullptr);
+    test::PrepareKelvaneGlobals(pictures);
     ASSERT_GE(common::ExtDisplays.size(), 2u);
 
     x11::test_support::TestWindowOptions options;
@@ -82,18 +55,18 @@ TEST(NavSessionTest, ACellShowsItsWindowLiveCanBeDraggedOutAndItsCloseBoxClosesT
         const common::TRect dest = bar->Thumbs.at(0).Dest;
         const QPoint origin = bar->mapToGlobal(QPoint(dest.Left, dest.Top));
         const int inset = 10;
-        EXPECT_TRUE(Within(10000, [&] {
+        EXPECT_TRUE(suite_test::PumpUntil([&] {
             return MostlyOfColour(x11::CaptureScreenArea(x11::Rect{origin.x() + inset, origin.y() + inset,
                                                                    origin.x() + dest.Width() - inset,
                                                                    origin.y() + dest.Height() - inset}),
                                   options.colour);
-        }));
+        }, 10000));
         // The icon's place: surface (30, 14) to (46, 30).
         const QPoint icon = bar->mapToGlobal(QPoint(TNavForm::kSurfaceMargin + 32, TNavForm::kSurfaceMargin + 16));
-        EXPECT_TRUE(Within(5000, [&] {
+        EXPECT_TRUE(suite_test::PumpUntil([&] {
             return MostlyOfColour(x11::CaptureScreenArea(x11::Rect{icon.x(), icon.y(), icon.x() + 12, icon.y() + 12}),
                                   0xCC2211);
-        }));
+        }, 5000));
 
         // A click on the close box, delivered to the bar as Qt would (the pointer's return trip of a synthetic
         // click reaches Qt before its release).
@@ -104,10 +77,10 @@ TEST(NavSessionTest, ACellShowsItsWindowLiveCanBeDraggedOutAndItsCloseBoxClosesT
         QMouseEvent release(QEvent::MouseButtonRelease, close, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(bar, &release);
         int deletes = 0;
-        Within(5000, [&] {
+        suite_test::PumpUntil([&] {
             deletes += window.Collect(0).delete_requests;
             return deletes > 0;
-        });
+        }, 5000);
         EXPECT_EQ(deletes, 1);
         // Dragging the cell upwards starts a Qt drag carrying the window's id; cancelled from inside its loop.
         QByteArray carried;
