@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "ScopedBusDir.h"
+
 #include "Board/PageList.h"
 #include "Board/ShellServices.h"
 #include "Common/HostBuild.h"
@@ -14,6 +16,14 @@
 #include "shell/Global.h"
 
 namespace shell::test_support {
+namespace {
+
+// Each test program has a bus of its own: the cases' endpoints ("NavMainForm", "RoomMainForm", ...) never meet
+// another test program's or the user's running suite.
+[[maybe_unused]] testing::Environment* const private_bus =
+    testing::AddGlobalTestEnvironment(new suite_test::PrivateBusEnvironment);
+
+}  // namespace
 
 platform::displays::Monitor Primary(int width, int height, int work_bottom) {
     platform::displays::Monitor primary;
