@@ -246,9 +246,8 @@ bool TContainer::PagePpt(int key) {
     const platform::x11::WindowId slide_show = win->Player->Handle;
     if (win == SnapshotWin) {
         // The other screen keeps the slide as it was before the page turns.
-        SetSnapshotBmp(common::CaptureWindow(slide_show));
         if (TContainer* other = Other()) {
-            other->CoverForm->ShowSnapshot(*SnapshotBmp, SnapshotTime);
+            other->RefreshSnapshot(*win);
         }
     }
     common::SendKeyToWindow(slide_show, key < 39 ? kVkPrior : kVkNext, 0);
@@ -258,6 +257,11 @@ bool TContainer::PagePpt(int key) {
         }
     });
     return true;
+}
+
+void TContainer::RefreshSnapshot(const TVisibleWin& win) {
+    SetSnapshotBmp(common::CaptureWindow(win.Player ? win.Player->Handle : win.Handle));
+    CoverForm->ShowSnapshot(*SnapshotBmp, SnapshotTime);
 }
 
 void CreateContainers(common::TNvDisplay* left, common::TNvDisplay* right) {

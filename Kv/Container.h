@@ -53,6 +53,8 @@ class TContainer : public board::BoardContainer {
     int GetAreaTop() const { return Area.Top; }
     void RefreshNavBar();
     bool PagePpt(int key);
+    // Captures the slide show of win as SnapshotBmp and shows it, stamped, on this screen's cover.
+    void RefreshSnapshot(const TVisibleWin& win);
 
     // The screen's tile list (LeftMonitorItemVtr for LeftContainer, else RightMonitorItemVtr).
     TileList& Tiles() const;

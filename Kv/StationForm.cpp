@@ -8,8 +8,11 @@
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPen>
+#include <QTouchEvent>
+#include <QWheelEvent>
 #include <cmath>
 
 #include "Board/BoardResources.h"
@@ -82,16 +85,40 @@ class StationLayout final : public QWidget {
         form_->DragDrop(this, mapTo(form_, event->position().toPoint()), ours ? source : nullptr);
         event->acceptProposedAction();
     }
+    void mousePressEvent(QMouseEvent* event) override { Mouse(TStationGestures::MouseAction::Down, event); }
+    void mouseMoveEvent(QMouseEvent* event) override { Mouse(TStationGestures::MouseAction::Move, event); }
+    void mouseReleaseEvent(QMouseEvent* event) override { Mouse(TStationGestures::MouseAction::Up, event); }
+    void wheelEvent(QWheelEvent* event) override { event->accept(); }  // the wheel does nothing here
 
   private:
+    void Mouse(TStationGestures::MouseAction action, QMouseEvent* event) {
+        event->accept();
+        form_->Gestures.LayoutMouse(action, event->position(), pos(),
+                                    (event->buttons() & Qt::LeftButton) != 0);
+    }
+
     TStationForm* form_;
 };
+
+TStationGestures::TouchAction ActionOf(const QEventPoint& point) {
+    switch (point.state()) {
+        case QEventPoint::State::Pressed:
+            return TStationGestures::TouchAction::Down;
+        case QEventPoint::State::Updated:
+            return TStationGestures::TouchAction::Move;
+        case QEventPoint::State::Released:
+            return TStationGestures::TouchAction::Up;
+        default:
+            return TStationGestures::TouchAction::Other;
+    }
+}
 
 }  // namespace
 
 TStationForm::TStationForm(QWidget* owner) : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("StationForm"));
     setWindowTitle(QStringLiteral("Ventaro双屏"));
+    setAttribute(Qt::WA_AcceptTouchEvents);  // the halves leave touches to the form
     resize(994, 480);
     LeftLayout = new StationLayout(this);
     LeftLayout->setGeometry(0, 0, 473, 480);
@@ -108,6 +135,26 @@ TStationForm::~TStationForm() {
     DestroyContainers();
     if (StationForm == this) {
         StationForm = nullptr;
+    }
+}
+
+bool TStationForm::event(QEvent* event) {
+    switch (event->type()) {
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TouchCancel: {
+            const auto* touch = static_cast<QTouchEvent*>(event);
+            const QList<QEventPoint>& points = touch->points();
+            const QEventPoint* first = points.isEmpty() ? nullptr : &points.first();
+            Gestures.FormTouch(first != nullptr ? ActionOf(*first) : TStationGestures::TouchAction::Other,
+                               static_cast<int>(points.size()),
+                               first != nullptr ? mapFromGlobal(first->globalPosition()) : QPointF());
+            event->accept();
+            return true;
+        }
+        default:
+            return QWidget::event(event);
     }
 }
 
@@ -178,9 +225,9 @@ void TStationForm::PaintLayout(QWidget* layout, QPainter& painter) {
     const QRect whole(0, 0, layout->width(), layout->height());
     if (tiles.empty()) {
         painter.drawImage(whole, common::WelcomeBmp);
-        return;
+    } else {
+        painter.fillRect(whole, QColor::fromRgba(kTiledBackground));
     }
-    painter.fillRect(whole, QColor::fromRgba(kTiledBackground));
     for (const TMonitorItem* tile : tiles) {
         const QRect r(tile->TileRect.Left - layout->x(), tile->TileRect.Top - layout->y(),
                       tile->TileRect.Width(), tile->TileRect.Height());
@@ -191,6 +238,13 @@ void TStationForm::PaintLayout(QWidget* layout, QPainter& painter) {
             painter.setBrush(Qt::NoBrush);
             painter.drawRect(r.adjusted(2, 2, -3, -3));
         }
+    }
+    // The carried window's picture follows the pointer in the half it is over.
+    const QPoint carried = Gestures.DragBmpPoint() - layout->pos();
+    if (DragWin != nullptr && !Gestures.DragBmp.isNull() && whole.contains(carried)) {
+        const QImage& picture = Gestures.DragBmp;
+        painter.setOpacity(1.0);
+        painter.drawImage(carried - QPoint(picture.width() / 2, picture.height() / 2), picture);
     }
 }
 
@@ -341,11 +395,9 @@ void TStationForm::DragDrop(QWidget* layout, QPointF point, TVisibleWin* source)
 }
 
 void TStationForm::RecordGoing(const TVisibleWin* record) {
+    Gestures.RecordGoing(record);  // a carry of it ends on both screens
     if (PressedWin == record || (record->Player && PressedWin == record->Player.get())) {
         PressedWin = nullptr;
-    }
-    if (DragWin == record) {
-        DragWin = nullptr;
     }
     for (TContainer* container : {LeftContainer.get(), RightContainer.get()}) {
         if (container != nullptr &&

@@ -2,12 +2,15 @@
 // The station form: one borderless form over both teaching screens. Its left half shows the left screen's
 // window tiles and its right half the right one's: the halves paint the tile backgrounds and the window layer
 // draws the live thumbnails into the form's window. It refreshes the thumbnails every 50 ms, takes windows
-// dragged from a navigation bar, turns page keys into slide-show page turns and refuses to close.
+// dragged from a navigation bar, turns page keys into slide-show page turns, feeds touch and mouse input to
+// its gestures and refuses to close.
 
 #include <QPoint>
 #include <QTimer>
 #include <QWidget>
 #include <memory>
+
+#include "Kv/StationGestures.h"
 
 namespace kv {
 
@@ -45,6 +48,12 @@ class TStationForm : public QWidget {
     // The scanner's UI step is about to destroy the record: a hover that holds it ends as a drag leave does.
     void RecordGoing(const TVisibleWin* record);
 
+    // The gestures' handlers, in form coordinates.
+    void PointerDown(QPoint p) { Gestures.PointerDown(p); }
+    void PointerMove(QPoint p) { Gestures.PointerMove(p); }
+    void PointerUp(QPoint p) { Gestures.PointerUp(p); }
+    void WinClick(QPoint p, TContainer* container) { Gestures.WinClick(p, container); }
+
     void PaintLayout(QWidget* layout, class QPainter& painter);
     TContainer* ContainerOf(const QWidget* layout) const;
 
@@ -55,8 +64,10 @@ class TStationForm : public QWidget {
     std::unique_ptr<TMonitorItem> PreviewTile;
     QPoint LastPoint;
     TVisibleWin* DragWin = nullptr;
+    TStationGestures Gestures{*this};
 
   protected:
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
