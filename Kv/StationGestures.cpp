@@ -146,6 +146,9 @@ void TStationGestures::ActivateIfCovered(const TVisibleWin* win) {
 
 void TStationGestures::PointerDown(QPoint p) {
     carry_ended_ = false;
+    if (form_.DragWin != nullptr) {
+        EndCarry();  // its release never came: no screen keeps the placeholder
+    }
     PressTime = Now();
     PressPoint = p;
     if (TContainer* container = ContainerAt(p)) {
@@ -401,6 +404,11 @@ void TStationGestures::RecordGoing(const TVisibleWin* record) {
     if (record == nullptr || form_.DragWin != record) {
         return;
     }
+    EndCarry();
+    carry_ended_ = true;
+}
+
+void TStationGestures::EndCarry() {
     form_.PreviewTile.reset();
     form_.DragWin = nullptr;
     DragBmp = QImage();
@@ -411,7 +419,6 @@ void TStationGestures::RecordGoing(const TVisibleWin* record) {
             container->LayoutItems();
         }
     }
-    carry_ended_ = true;
     form_.update();
 }
 

@@ -68,6 +68,8 @@ class TStationGestures {
     void MeasureFlick(QPoint p);
     void ReleaseCarried(QPoint p, TContainer* container);
     void ReleasePress(QPoint p, TContainer* container);
+    // Both screens back to their own tiles, the placeholder and the picture freed.
+    void EndCarry();
     void ReturnCheck();
     void BringFormToFront();
 

@@ -519,6 +519,20 @@ TEST_F(GesturesTest, ACarriedWindowThatVanishesEndsTheCarryOnBothScreens) {
     ExpectNoCarry();
 }
 
+TEST_F(GesturesTest, APressWhoseCarrysReleaseNeverCameEndsThatCarryFirst) {
+    ThreeWindows();
+    PickUp(QPoint(400, 540));
+    now_ += 100;
+    station_->PointerMove(QPoint(2000, 540));
+    now_ += 100;
+    station_->PointerDown(QPoint(2400, 540));  // a new gesture on c's tile
+    station_->PointerUp(QPoint(2400, 540));
+    ExpectNoCarry();
+    EXPECT_EQ(Wins(LeftMonitorItemVtr), std::vector<TVisibleWin*>{b_});
+    EXPECT_EQ(Wins(RightMonitorItemVtr), std::vector<TVisibleWin*>{c_});
+    EXPECT_EQ(windows_->clicks().size(), 1u);  // the tap
+}
+
 TEST_F(GesturesTest, AWindowCarriedAcrossAndFlickedUpwardLeavesBothScreensLaidOutFromTheirTiles) {
     ThreeWindows();
     PickUp(QPoint(400, 540));
