@@ -8,6 +8,7 @@
 #include <QPoint>
 #include <QTimer>
 #include <QWidget>
+#include <cstdint>
 #include <memory>
 
 #include "Kv/StationGestures.h"
@@ -60,11 +61,13 @@ class TStationForm : public QWidget {
     QWidget* LeftLayout = nullptr;
     QWidget* RightLayout = nullptr;
     QTimer UpdateTimer;
+    TStationGestures Gestures{*this};
     TVisibleWin* PressedWin = nullptr;
     std::unique_ptr<TMonitorItem> PreviewTile;
     QPoint LastPoint;
     TVisibleWin* DragWin = nullptr;
-    TStationGestures Gestures{*this};
+    // NowMs of the pending press on a tile, 0 when none.
+    std::int64_t PressTime = 0;
 
   protected:
     bool event(QEvent* event) override;

@@ -149,7 +149,7 @@ void TStationGestures::PointerDown(QPoint p) {
     if (form_.DragWin != nullptr) {
         EndCarry();  // its release never came: no screen keeps the placeholder
     }
-    PressTime = Now();
+    form_.PressTime = Now();
     PressPoint = p;
     if (TContainer* container = ContainerAt(p)) {
         for (const std::unique_ptr<TMonitorItem>& tile : container->Tiles()) {
@@ -168,11 +168,11 @@ void TStationGestures::PointerMove(QPoint p) {
     if (container == nullptr || carry_ended_) {
         return;
     }
-    if (PressTime != 0 && Distance(p, PressPoint) < kStillPixels) {
-        if (form_.DragWin != nullptr || Now() - PressTime < kLongPressMs) {
+    if (form_.PressTime != 0 && Distance(p, PressPoint) < kStillPixels) {
+        if (form_.DragWin != nullptr || Now() - form_.PressTime < kLongPressMs) {
             return;
         }
-        PressTime = 0;
+        form_.PressTime = 0;
         TileList& tiles = container->Tiles();
         const auto held = std::find_if(tiles.begin(), tiles.end(),
                                        [p](const auto& tile) { return Contains(tile->HomeRect, p); });
@@ -268,7 +268,7 @@ void TStationGestures::ScrollPressedWin(QPoint p, TContainer* container) {
 
 void TStationGestures::PointerUp(QPoint p) {
     TContainer* container = ContainerAt(p);
-    PressTime = 0;
+    form_.PressTime = 0;
     if (container == nullptr) {
         return;
     }
@@ -382,7 +382,7 @@ void TStationGestures::WinClick(QPoint p, TContainer* container) {
 }
 
 void TStationGestures::ReturnCheck() {
-    if (PressTime != 0) {
+    if (form_.PressTime != 0) {
         ReturnTimer.SetEnabled(false);  // a new press: the teacher goes on working
         return;
     }

@@ -2,7 +2,9 @@
 // The pointer gestures on the station form's tiles: a tap clicks into the real window at the matching point
 // (or shows the next slide of a running show), a drag scrolls it, and a long press picks the window up to be
 // carried to either screen, flicked to the other one or flicked off the screens. The form feeds it touch and
-// mouse input; the clock is injected, the windows are reached through the window layer. Main thread only.
+// mouse input; the clock is injected, the windows are reached through the window layer. The gesture's state
+// that others read (PressedWin, PreviewTile, LastPoint, DragWin, PressTime) lives on the form. Main thread
+// only.
 
 #include <QImage>
 #include <QPoint>
@@ -47,8 +49,6 @@ class TStationGestures {
     QPoint DragBmpPoint() const { return drag_bmp_point_; }
 
     std::int64_t LastTouchTime = 0;
-    // 0 when no press is pending.
-    std::int64_t PressTime = 0;
     QPoint PressPoint;
     std::int64_t LastMoveTime = 0;
     // Pixels per millisecond of the latest move or release of a carried window.

@@ -103,7 +103,7 @@ class GesturesTest : public TileTest {
         EXPECT_EQ(station_->DragWin, nullptr);
         EXPECT_EQ(station_->PreviewTile, nullptr);
         EXPECT_TRUE(gestures().DragBmp.isNull());
-        EXPECT_EQ(gestures().PressTime, 0);
+        EXPECT_EQ(station_->PressTime, 0);
         for (TContainer* container : {LeftContainer.get(), RightContainer.get()}) {
             EXPECT_EQ(container->DragOverWin, nullptr);
             EXPECT_TRUE(container->Items.empty());
@@ -155,7 +155,7 @@ TEST_F(GesturesTest, ATapClicksTheWindowAtTheMappedPointAndRestoresAMinimisedOne
         EXPECT_EQ(windows_->PointerPosition(), (x11::Point{7, 9}));
         const std::vector<x11::WindowId> restores = windows_->restores();
         EXPECT_EQ(std::count(restores.begin(), restores.end(), doc->Handle), minimised ? 1 : 0);
-        EXPECT_EQ(gestures().PressTime, 0);
+        EXPECT_EQ(station_->PressTime, 0);
         EXPECT_EQ(station_->DragWin, nullptr);
     }
     station_->PointerDown(QPoint(2000, 500));  // the right screen shows nothing
@@ -225,7 +225,7 @@ TEST_F(GesturesTest, HoldingStillFor1001MsThenMovingPicksTheWindowUp) {
     const x11::ThumbnailId thumbnail = LeftMonitorItemVtr[0]->Thumbnail;
     const QPoint p(700, 400);
     station_->PointerDown(p);
-    EXPECT_EQ(gestures().PressTime, now_);
+    EXPECT_EQ(station_->PressTime, now_);
     now_ += 1000;
     station_->PointerMove(p + QPoint(3, 0));
     ASSERT_EQ(LeftMonitorItemVtr.size(), 1u);  // not yet
@@ -236,7 +236,7 @@ TEST_F(GesturesTest, HoldingStillFor1001MsThenMovingPicksTheWindowUp) {
     EXPECT_TRUE(LeftMonitorItemVtr.empty());
     EXPECT_FALSE(Thumbnails().at(thumbnail - 1).registered);
     EXPECT_EQ(station_->DragWin, doc);
-    EXPECT_EQ(gestures().PressTime, 0);
+    EXPECT_EQ(station_->PressTime, 0);
     EXPECT_EQ(gestures().DragBmp.size(), QSize(240, 135));
     ASSERT_NE(station_->PreviewTile, nullptr);
     EXPECT_EQ(station_->PreviewTile->Win, doc);
@@ -456,7 +456,7 @@ TEST_F(GesturesTest, OneTouchIsOneGestureAndTheMouseCountsOnlyOutsideTheTouchsSh
         return QEventPoint(id, state, at, at);
     };
     touch(QEvent::TouchBegin, {point(QEventPoint::State::Pressed, QPointF(700.5, 400.4))});
-    EXPECT_EQ(gestures().PressTime, now_);
+    EXPECT_EQ(station_->PressTime, now_);
     EXPECT_EQ(gestures().PressPoint, QPoint(701, 400));
     EXPECT_EQ(gestures().LastTouchTime, now_);
     touch(QEvent::TouchUpdate, {point(QEventPoint::State::Updated, QPointF(700, 430))});
@@ -465,7 +465,7 @@ TEST_F(GesturesTest, OneTouchIsOneGestureAndTheMouseCountsOnlyOutsideTheTouchsSh
                                 point(QEventPoint::State::Pressed, QPointF(900, 450), 1)});
     EXPECT_EQ(windows_->wheels().size(), 1u);  // two fingers: not handled
     touch(QEvent::TouchEnd, {point(QEventPoint::State::Released, QPointF(700, 460))});
-    EXPECT_EQ(gestures().PressTime, 0);
+    EXPECT_EQ(station_->PressTime, 0);
 
     auto mouse = [&](QEvent::Type type, QPointF at, Qt::MouseButtons held) {
         QMouseEvent event(type, at, at, type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held,
@@ -474,10 +474,10 @@ TEST_F(GesturesTest, OneTouchIsOneGestureAndTheMouseCountsOnlyOutsideTheTouchsSh
     };
     now_ += 199;
     mouse(QEvent::MouseButtonPress, QPointF(700, 400), Qt::LeftButton);
-    EXPECT_EQ(gestures().PressTime, 0);  // the touch's own mouse event
+    EXPECT_EQ(station_->PressTime, 0);  // the touch's own mouse event
     now_ += 1;
     mouse(QEvent::MouseButtonPress, QPointF(700, 400), Qt::LeftButton);
-    EXPECT_EQ(gestures().PressTime, now_);
+    EXPECT_EQ(station_->PressTime, now_);
     mouse(QEvent::MouseMove, QPointF(700, 440), Qt::NoButton);
     EXPECT_EQ(windows_->wheels().size(), 1u);  // no button held
     mouse(QEvent::MouseMove, QPointF(700, 440), Qt::LeftButton);
