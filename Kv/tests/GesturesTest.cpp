@@ -23,6 +23,7 @@ constexpr std::uint32_t kDocColour = 0xFF2288CCu;
 class GesturesTest : public TileTest {
   protected:
     GesturesTest() {
+        common::AppRunning = true;  // the scan passes of a case enumerate the windows
         station_->LeftLayout->setGeometry(0, 0, 1600, 1080);
         station_->RightLayout->setGeometry(1600, 0, 1600, 1080);
         gestures().UseClock([this] { return now_; });
