@@ -2,12 +2,16 @@
 // on a private bus.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileDialog>
+#include <QTimer>
+#include <QMouseEvent>
 #include <QStandardPaths>
 #include <condition_variable>
 #include <fstream>
 #include <future>
 #include <thread>
 
+#include "Common/AboutForm.h"
 #include "Common/DisplayList.h"
 #include "Common/Global.h"
 #include "Common/ModalResult.h"
@@ -217,6 +221,112 @@ TEST_F(NavCommandsTest, WithoutSkyloRecordAndTheTimerDoNothing) {
     EXPECT_TRUE(windows_->placements().empty());
 }
 
+TEST_F(NavCommandsTest, TheTimerShowsRecordingOnlyWhileSkyloIsLiveWithItsFormOnTheBarsScreen) {
+    struct Case {
+        const char* name;
+        bus::LRESULT live;
+        int form_left;  // -1: Skylo's form has no window here
+        int left_tag, right_tag;
+    };
+    const x11::WindowId browser = PeerWindow(kMainBrowserFormClass, "MainBrowserForm");
+    x11::WindowId form = 0;
+    for (const Case& c : {Case{"live on the left", 1, 0, 11, 7}, Case{"live on the right", 1, 1600, 7, 11},
+                          Case{"idle", 0, 1600, 7, 7}, Case{"beside both screens", 1, 200, 7, 7},
+                          Case{"no form window", 1, -1, 7, 7}}) {
+        SCOPED_TRACE(c.name);
+        EndpointThread skylo(kSkyloFormClass, "", suite_test::EndpointReplies{{}, c.live});
+        if (form != 0) {
+            windows_->Remove(form);
+            form = 0;
+        }
+        if (c.form_left >= 0) {
+            form = PeerWindow(kSkyloFormClass, kSkyloFormCaption);
+            windows_->Update(form, [&](x11::WindowInfo& info) {
+                info.frame = info.geometry = x11::Rect{c.form_left, 0, c.form_left + 400, 300};
+            });
+        }
+        left_->Timer1Timer();
+        right_->Timer1Timer();
+        EXPECT_EQ(left_->RecordImg.Tag, c.left_tag);
+        EXPECT_EQ(right_->RecordImg.Tag, c.right_tag);
+        EXPECT_EQ(right_->RecordImg.Picture, common::NavBtnBmps[static_cast<std::size_t>(2 * c.right_tag)]);
+        // QorRoom's classroom browser is kept on top, without moving or activating it.
+        const auto placed = windows_->placements();
+        ASSERT_FALSE(placed.empty());
+        EXPECT_EQ(placed.back().window, browser);
+        EXPECT_EQ(placed.back().placement, (x11::Placement{std::nullopt, x11::Stacking::Topmost, false, false}));
+    }
+}
+
+TEST_F(NavCommandsTest, AnImageShowsItsPressedPictureAndAReleaseOnItClicksIt) {
+    const auto at = [this](const TNavImage& image) {
+        return QPointF(image.Bounds.center()) + QPointF(TNavForm::kSurfaceMargin, TNavForm::kSurfaceMargin);
+    };
+    const auto send = [this](QEvent::Type type, QPointF point) {
+        QMouseEvent event(type, point, left_->mapToGlobal(point), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(left_, &event);
+    };
+    send(QEvent::MouseButtonPress, at(left_->ExitImg));
+    EXPECT_EQ(left_->ExitImg.Picture, common::NavBtnBmps[5]);
+    EXPECT_EQ(left_->PressX, 0.0);  // the strip saw nothing
+    send(QEvent::MouseButtonRelease, at(left_->ExitImg));
+    EXPECT_EQ(left_->ExitImg.Picture, common::NavBtnBmps[4]);
+    EXPECT_EQ(asked_, (std::vector<QString>{QStringLiteral("confirm 确定要退出双屏系统？")}));
+    // Released beside it: no click.
+    send(QEvent::MouseButtonPress, at(left_->LayoutImg));
+    send(QEvent::MouseButtonRelease, at(left_->AboutImg));
+    EXPECT_EQ(LeftContainer->MaxWins, 1);
+    send(QEvent::MouseButtonPress, at(left_->LayoutImg));
+    send(QEvent::MouseButtonRelease, at(left_->LayoutImg));
+    EXPECT_EQ(LeftContainer->MaxWins, 4);
+    // Without team access or QorRoom's program their buttons take no press.
+    EXPECT_EQ(left_->ImageAt(left_->TeamImg.Bounds.center()), nullptr);
+    EXPECT_EQ(left_->ImageAt(left_->RoomImg.Bounds.center()), nullptr);
+    EXPECT_EQ(left_->ImageAt(left_->AirImg.Bounds.center()), &left_->AirImg);
+}
+
+TEST_F(NavCommandsTest, SimpleModeHidesTheFourPeerButtonsAndClosesTheirGap) {
+    common::SysConfig->IsSimple = true;
+    common::SysConfig->HasTeam = common::SysConfig->RoomExists = true;
+    TNavForm simple(nullptr, LeftContainer.get());
+    common::SysConfig->IsSimple = false;
+    TNavForm full(nullptr, LeftContainer.get());
+    for (TNavForm* bar : {&simple, &full}) {
+        bar->Timer1.stop();
+        bar->SlideTimer.stop();
+    }
+    for (TNavImage TNavForm::*image : {&TNavForm::RoomImg, &TNavForm::TeamImg, &TNavForm::AirImg, &TNavForm::RecordImg}) {
+        EXPECT_FALSE((simple.*image).Visible);
+        EXPECT_TRUE((full.*image).Visible);
+        EXPECT_TRUE((full.*image).Enabled);
+    }
+    const int narrower = full.width() - simple.width();
+    // Both keep their distance to the right end, closer by the hidden buttons' 134.
+    EXPECT_EQ(simple.OpenImg.Bounds.left(), full.OpenImg.Bounds.left() - narrower + 134);
+    EXPECT_EQ(simple.RightImg.Bounds.left(), full.RightImg.Bounds.left() - narrower + 134);
+    EXPECT_EQ(simple.BoardImg.Bounds.left(), full.BoardImg.Bounds.left() - narrower);
+    EXPECT_EQ(full.BoardImg.Bounds.right() + 1, full.width() - 2 * TNavForm::kSurfaceMargin - 49);
+}
+
+TEST_F(NavCommandsTest, TheMirroringButtonAsksSkyloForANewCodeWithoutPayload) {
+    left_->AirImgClick();  // no Skylo: nothing to send to
+    EndpointThread skylo(kSkyloFormClass, kSkyloFormCaption);
+    left_->AirImgClick();
+    const auto copies = CopiesBefore(skylo);
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(copies[0].w_param, SKYLO_COPY_NEW_CODE);
+    EXPECT_TRUE(copies[0].bytes.empty());
+}
+
+TEST_F(NavCommandsTest, TheAboutBoxIsCentredOnTheBarsWorkArea) {
+    right_->AboutImgClick();
+    ASSERT_NE(common::AboutForm, nullptr);
+    const QSize size = common::AboutForm->size();
+    EXPECT_EQ(common::AboutForm->pos(), QPoint(1600 + (1600 - size.width()) / 2, (1080 - size.height()) / 2));
+    delete common::AboutForm;
+}
+
 TEST_F(NavCommandsTest, LayoutTogglesBetweenOneAndFourAndAnyOtherCountBecomesOne) {
     left_->LayoutImgClick();
     EXPECT_EQ(LeftContainer->MaxWins, 4);
@@ -312,6 +422,43 @@ TEST_F(NavCommandsTest, TheOpenDialogStartsOnTheFirstRemovableDriveElseOnTheDesk
                           "open " + QStandardPaths::writableLocation(QStandardPaths::DesktopLocation)}));
     // Cancelled: nothing opened, no stamp.
     EXPECT_EQ(common::LeftOpenTime, 0);
+}
+
+// The real dialogs, answered from inside their loops.
+void AnswerDialog(const std::function<void(QFileDialog&)>& answer) {
+    auto* watch = new QTimer;
+    watch->setInterval(20);
+    QObject::connect(watch, &QTimer::timeout, [watch, answer] {
+        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            watch->stop();
+            watch->deleteLater();
+            answer(*dialog);
+        }
+    });
+    watch->start();
+}
+
+TEST(NavDialogs, TheOpenDialogListsEveryFileUnderItsLabelAndTheFolderDialogHasItsTitle) {
+    ScratchFolder folder("dialogs");
+    std::ofstream(folder / "README") << "no dot\n";
+    const NavDesktop desktop = RealNavDesktop();
+    QStringList filters;
+    AnswerDialog([&](QFileDialog& dialog) {
+        filters = dialog.nameFilters();
+        dialog.selectFile(QString::fromStdString((folder / "README").string()));
+        static_cast<QDialog&>(dialog).accept();
+    });
+    EXPECT_EQ(desktop.open_file(nullptr, QString::fromStdString(folder.path().string())),
+              QString::fromStdString((folder / "README").string()));
+    EXPECT_EQ(filters, QStringList{QStringLiteral("All files(*.*) (*)")});
+
+    QString title;
+    AnswerDialog([&](QFileDialog& dialog) {
+        title = dialog.windowTitle();
+        dialog.reject();
+    });
+    EXPECT_EQ(desktop.choose_folder(QStringLiteral("选择目录"), nullptr), QString());
+    EXPECT_EQ(title, QStringLiteral("选择目录"));
 }
 
 TEST(BrowseForFolder, DropsATrailingSlashButKeepsTheRoot) {
