@@ -1,5 +1,6 @@
 #include "Kv/CoverForm.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -74,6 +75,7 @@ TCoverForm::TCoverForm(QWidget* owner, TContainer* container)
     SyncBkgImg();
     Timer1.SetOnTimer([this] { Timer1Timer(); });
     Timer1.SetEnabled(true);
+    qApp->installEventFilter(this);
 }
 
 TCoverForm::~TCoverForm() {
@@ -173,6 +175,7 @@ void TCoverForm::BoardImgClick() {
 }
 
 void TCoverForm::Timer1Timer() {
+    Restack();
     // The station form is tracking a press or carrying a window.
     if (StationForm != nullptr && (StationForm->PressTime != 0 || StationForm->DragWin != nullptr)) {
         return;
@@ -304,6 +307,28 @@ void TCoverForm::ApplyShape(bool force) {
         applied_visible_ = visible;
     }
     shape_applied_ = true;
+}
+
+bool TCoverForm::eventFilter(QObject* watched, QEvent* event) {
+    // A window manager may raise the station form over its own transients when it is pressed or
+    // activated (openbox does): the next tick, once it is done, puts the cover and its bar back on top.
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::MouseButtonPress || type == QEvent::TouchBegin || type == QEvent::WindowActivate) &&
+        watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == parentWidget()) {
+        restack_pending_ = true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TCoverForm::Restack() {
+    if (!restack_pending_) {
+        return;
+    }
+    restack_pending_ = false;
+    raise();
+    if (Container->NavForm != nullptr) {
+        Container->NavForm->raise();
+    }
 }
 
 bool TCoverForm::event(QEvent* event) {

@@ -80,6 +80,7 @@ class TCoverForm : public QWidget {
     void keyPressEvent(QKeyEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     TContainer* OtherContainer() const;
@@ -89,12 +90,14 @@ class TCoverForm : public QWidget {
     // Registers the mirror of source; false when the window layer refused it.
     void ShowMirror(platform::x11::WindowId source);
     void ApplyShape(bool force);
+    void Restack();
     QRegion Shape(bool visible) const;
 
     QRegion applied_input_;
     QRegion applied_visible_;
     bool shape_applied_ = false;
     bool tearing_down_ = false;
+    bool restack_pending_ = false;
 };
 
 }  // namespace kv
