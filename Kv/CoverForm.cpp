@@ -75,11 +75,16 @@ TCoverForm::TCoverForm(QWidget* owner, TContainer* container)
     SyncBkgImg();
     Timer1.SetOnTimer([this] { Timer1Timer(); });
     Timer1.SetEnabled(true);
-    qApp->installEventFilter(this);
+    if (qApp != nullptr) {
+        qApp->installEventFilter(this);  // to see the station form's presses and activations
+    }
 }
 
 TCoverForm::~TCoverForm() {
     tearing_down_ = true;
+    if (qApp != nullptr) {
+        qApp->removeEventFilter(this);
+    }
     Timer1.SetEnabled(false);
     DropMirror();
     delete BkgLayout;  // the dials go while the cover is whole
@@ -293,7 +298,8 @@ void TCoverForm::UpdateShape() {
 }
 
 void TCoverForm::ApplyShape(bool force) {
-    if (tearing_down_) {
+    // Until Qt makes the native window there is nothing to shape (its creation applies the shape).
+    if (tearing_down_ || internalWinId() == 0) {
         return;
     }
     const QRegion input = InputShape();

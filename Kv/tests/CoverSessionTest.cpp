@@ -9,7 +9,6 @@
 #include <QCursor>
 #include <QMouseEvent>
 #include <QTemporaryDir>
-#include <cstdlib>
 
 #include "Common/DisplayList.h"
 #include "Common/SysConfig.h"
@@ -53,10 +52,7 @@ class CoverSessionTest : public x11::test_support::HeadlessSessionTest {
         }
         test::PrepareKelvaneGlobals(pictures_);
         ASSERT_GE(common::ExtDisplays.size(), 2u);
-        // The console display right of the teaching ones, as in the classroom: the station form then
-        // covers two of three monitors, not the whole desktop.
-        ASSERT_EQ(std::system("xrandr --listmonitors | grep -q CONSOLE || "
-                              "{ xrandr --setmonitor CONSOLE 1600/423x1080/286+3200+0 none && openbox --reconfigure; }"), 0);
+        ASSERT_TRUE(test::AddConsoleMonitor());
         options_.title = "covered test window";
         options_.width = 800;
         options_.height = 600;

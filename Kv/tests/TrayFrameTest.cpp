@@ -187,6 +187,14 @@ TEST_F(TrayFrameTest, PopupPutsTheRealWindowOnThisScreenAsItsFreeWindow) {
     EXPECT_EQ(fitted.Left, 1680);
     EXPECT_EQ(placement.frame, (x11::Rect{fitted.Left, fitted.Top, fitted.Right, fitted.Bottom}));
     EXPECT_EQ(placement.stacking, x11::Stacking::Top);
+
+    // A window that is gone is not placed at an empty rectangle; it still becomes the free window.
+    TVisibleWin* gone = Window("gone");
+    RightContainer->AddWin(gone);
+    windows_->Remove(gone->Handle);
+    Click(DialOf(RightMonitorItemVtr, 1), InSector(1));
+    EXPECT_EQ(RightContainer->FreeWin.load(), gone->Handle);
+    EXPECT_EQ(windows_->placements().size(), 1u);
 }
 
 TEST_F(TrayFrameTest, SnapshotFreezesTheShowOnTheOtherCoverAndTakesItsTileThere) {
