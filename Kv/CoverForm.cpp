@@ -331,7 +331,11 @@ void TCoverForm::Restack() {
         return;
     }
     restack_pending_ = false;
+    // In their own order: the cover, an open board over it, the bar over both.
     raise();
+    if (Container->Board != nullptr && Container->Board->isVisible()) {
+        Container->Board->raise();
+    }
     if (Container->NavForm != nullptr) {
         Container->NavForm->raise();
     }
