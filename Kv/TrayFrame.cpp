@@ -164,13 +164,13 @@ void TTrayFrame::UpdateButtons() {
         return;
     }
     ShowFace(false);
-    const TVisibleWin* win = Tile->Win;
+    TVisibleWin* win = Tile->Win;
     const TContainer* other = There();
     const bool presentation = IsPresentationWin(*win);
     const bool show = win->Player != nullptr;
     const bool broadcast = win == BoardcastWin;
     const bool snapshot = win == SnapshotWin;
-    const bool on_other = other != nullptr && other->HasWin(const_cast<TVisibleWin*>(win));
+    const bool on_other = other != nullptr && other->HasWin(win);
     std::array<bool, kCommandCount> shown{};
     shown[PLAY] = presentation && !show;
     shown[STOP] = presentation && show;
