@@ -35,6 +35,7 @@ TEST(NavSessionTest, ACellShowsItsWindowLiveCanBeDraggedOutAndItsCloseBoxClosesT
     QTemporaryDir pictures;
     test::PrepareKelvaneGlobals(pictures);
     ASSERT_GE(common::ExtDisplays.size(), 2u);
+    ASSERT_TRUE(test::AddConsoleMonitor());
 
     x11::test_support::TestWindowOptions options;
     options.title = "strip test window";
