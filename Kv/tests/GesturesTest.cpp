@@ -6,6 +6,7 @@
 #include <QPointingDevice>
 #include <QTouchEvent>
 #include <cmath>
+#include <functional>
 
 #include "Common/DisplayList.h"
 #include "Common/Global.h"
@@ -551,6 +552,54 @@ TEST_F(GesturesTest, AWindowCarriedAcrossAndFlickedUpwardLeavesBothScreensLaidOu
     EXPECT_EQ(LeftMonitorItemVtr[0]->TileRect, LeftContainer->Area);  // alone now
     EXPECT_EQ(Wins(RightMonitorItemVtr), std::vector<TVisibleWin*>{c_});
     EXPECT_EQ(RightMonitorItemVtr[0]->TileRect, RightContainer->Area);
+}
+
+TEST_F(GesturesTest, TheCoversPauseFollowsThePressAndTheCarryOfRealGestures) {
+    TCoverForm& cover = *RightContainer->CoverForm;
+    cover.Timer1.DriveByHand();
+    // A snapshot that ended meanwhile goes at the cover's next tick unless the cover pauses.
+    auto paused = [&] {
+        cover.ShowSnapshot(common::WelcomeBmp, 77);
+        cover.Timer1.Elapse();
+        return cover.SnapshotStamp == 77;
+    };
+    ThreeWindows();
+    const QPoint on_a(400, 540);
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        bool paused;
+    };
+    const std::vector<Step> steps = {
+        {"a press", [&] { station_->PointerDown(on_a); }, true},
+        {"its tap", [&] { station_->PointerUp(on_a); }, false},  // PressedWin stays set
+        {"a press held still",
+         [&] {
+             station_->PointerDown(on_a);
+             now_ += 1001;
+         },
+         true},
+        {"the pick-up", [&] { station_->PointerMove(on_a + QPoint(1, 0)); }, true},
+        {"the carry",
+         [&] {
+             now_ += 100;
+             station_->PointerMove(QPoint(2000, 540));
+         },
+         true},
+        {"the drop",
+         [&] {
+             now_ += 100;
+             station_->PointerUp(QPoint(2000, 540));
+         },
+         false},
+        {"a press on b", [&] { station_->PointerDown(QPoint(1200, 540)); }, true},
+        {"a scroll", [&] { station_->PointerMove(QPoint(1200, 600)); }, true},
+        {"its release", [&] { station_->PointerUp(QPoint(1200, 620)); }, false},
+    };
+    for (const Step& step : steps) {
+        step.act();
+        EXPECT_EQ(paused(), step.paused) << step.what;
+    }
 }
 
 }  // namespace
