@@ -3,12 +3,14 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QPointer>
 #include <QTimer>
 #include <QMouseEvent>
 #include <QStandardPaths>
 #include <condition_variable>
 #include <fstream>
 #include <future>
+#include <memory>
 #include <thread>
 
 #include "Common/AboutForm.h"
@@ -424,14 +426,26 @@ TEST_F(NavCommandsTest, TheOpenDialogStartsOnTheFirstRemovableDriveElseOnTheDesk
     EXPECT_EQ(common::LeftOpenTime, 0);
 }
 
-// The real dialogs, answered from inside their loops.
+// The real dialogs, answered from inside their loops. A dialog still open after its answer (its folder
+// model had not yet listed the file on a loaded machine) is answered again until it closes.
 void AnswerDialog(const std::function<void(QFileDialog&)>& answer) {
+    struct Answered {
+        bool once = false;
+        QPointer<QFileDialog> dialog;  // null again once the dialog is gone
+    };
     auto* watch = new QTimer;
     watch->setInterval(20);
-    QObject::connect(watch, &QTimer::timeout, [watch, answer] {
-        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+    auto answered = std::make_shared<Answered>();
+    QObject::connect(watch, &QTimer::timeout, [watch, answer, answered] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (answered->once && (answered->dialog == nullptr || !answered->dialog->isVisible())) {
             watch->stop();
             watch->deleteLater();
+            return;
+        }
+        if (dialog != nullptr && (!answered->once || dialog == answered->dialog)) {
+            answered->once = true;
+            answered->dialog = dialog;
             answer(*dialog);
         }
     });
