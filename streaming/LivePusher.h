@@ -66,7 +66,9 @@ class TLivePusher {
     void Report(int code, const std::string& message);
     bool TerminateRequested() const { return terminate_requested_.load(); }
 
-    std::atomic<std::int32_t> State{kLiveStarting};
+    // Woken by every store of State and of the cycle's worker states.
+    TLiveStateSignal StateChanges;
+    TLiveState State{kLiveStarting};
     std::shared_ptr<::TLiveStatusNotify> Notify;
     float OsVersion = 0;
     std::string Device;  // guarded by workers_lock_

@@ -30,7 +30,7 @@ class TTargetThread : public TMediaThread {
                   int gop, TLivePusher* owner);
     ~TTargetThread() override;
 
-    std::atomic<std::int32_t> State{kLiveStarting};
+    TLiveState State{kLiveStarting};
 
   protected:
     void Execute() override;
