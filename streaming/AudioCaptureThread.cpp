@@ -79,9 +79,10 @@ void TAudioCaptureThread::CaptureLoop() {
         SleepMs(1);
     }
     while (Running()) {
-        SleepMs(1);
         av_packet_unref(packet.get());
+        // The read waits for the sound server; only a failed one pauses before the next try.
         if (av_read_frame(Capture.Input.get(), packet.get()) < 0) {
+            SleepMs(1);
             continue;
         }
         if (StopCheckAfterRead && (Terminated() || State != kLiveRunning)) {

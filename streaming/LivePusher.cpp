@@ -159,7 +159,7 @@ void TLivePusher::CreateWorkers() {
         device = Device;
     }
     auto screen = factory_->CreateScreen(device, OsVersion, Width, Height, Fps, this);
-    screen->State.Attach(&StateChanges);
+    Follow(*screen, screen->Fifo.WriteSignal);
     {
         // A SetDevice between the copy above and here still reaches the new worker.
         std::lock_guard lock(workers_lock_);
@@ -169,11 +169,17 @@ void TLivePusher::CreateWorkers() {
         }
     }
     auto mic = factory_->CreateMic(MicName, MicVolume.load(), this);
-    mic->State.Attach(&StateChanges);
+    Follow(*mic, mic->Fifo.WriteSignal);
     Mic = std::move(mic);
     auto cap = factory_->CreateSystemSound(SysVolume.load(), this);
-    cap->State.Attach(&StateChanges);
+    Follow(*cap, cap->Fifo.WriteSignal);
     Cap = std::move(cap);
+}
+
+void TLivePusher::Follow(TLiveCaptureWorker& worker, TLiveSignalLink& fifo_written) {
+    worker.State.Attach(&StateChanges);
+    worker.State.Attach(&Target->Changes);
+    fifo_written.Attach(&Target->Changes);
 }
 
 void TLivePusher::Watch() {

@@ -61,6 +61,8 @@ class TLivePusher {
     void Execute();
     void Run();
     void CreateWorkers();
+    // Wakes the watch on the worker's state changes and the output thread on those and its FIFO writes.
+    void Follow(TLiveCaptureWorker& worker, TLiveSignalLink& fifo_written);
     void Watch();
     void Teardown();
     void Report(int code, const std::string& message);

@@ -20,4 +20,9 @@ void TLiveStateSignal::WaitForChange(std::uint64_t seen) const {
     changed_.wait(lock, [this, seen] { return changes_ != seen; });
 }
 
+bool TLiveStateSignal::WaitForChange(std::uint64_t seen, std::chrono::steady_clock::duration timeout) const {
+    std::unique_lock lock(lock_);
+    return changed_.wait_for(lock, timeout, [this, seen] { return changes_ != seen; });
+}
+
 }  // namespace streaming

@@ -1,9 +1,11 @@
 #pragma once
 // States shared by the live broadcast's threads (pusher, output thread, capture workers). Other threads read
-// them without a lock. A state may be attached to a TLiveStateSignal: every store then wakes whoever waits
-// on that signal, so the pusher's watch sleeps until a state changes instead of polling.
+// them without a lock. A state may be attached to TLiveStateSignals: every store then wakes whoever waits on
+// them, so the pusher's watch and the output thread sleep until something changes instead of polling.
 
+#include <array>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -25,11 +27,32 @@ class TLiveStateSignal {
     void Notify();
     // Returns once Changes() differs from seen (at once when it already does).
     void WaitForChange(std::uint64_t seen) const;
+    // The same, for at most timeout; false when it ran out.
+    bool WaitForChange(std::uint64_t seen, std::chrono::steady_clock::duration timeout) const;
 
   private:
     mutable std::mutex lock_;
     mutable std::condition_variable changed_;
     std::uint64_t changes_ = 0;
+};
+
+// Where a change is announced: empty, or one signal set before the writing thread starts (the signal
+// outlives the writes).
+class TLiveSignalLink {
+  public:
+    // False when a signal is set already.
+    bool Attach(TLiveStateSignal* signal) {
+        TLiveStateSignal* empty = nullptr;
+        return signal_.compare_exchange_strong(empty, signal);
+    }
+    void Notify() const {
+        if (TLiveStateSignal* signal = signal_.load()) {
+            signal->Notify();
+        }
+    }
+
+  private:
+    std::atomic<TLiveStateSignal*> signal_{nullptr};
 };
 
 class TLiveState {
@@ -55,18 +78,25 @@ class TLiveState {
         }
         return exchanged;
     }
-    // Set before the owning thread starts; the signal outlives the state's stores.
-    void Attach(TLiveStateSignal* signal) { signal_.store(signal); }
+    // At most two signals (the pusher's watch and the output thread), attached before the owning thread
+    // starts; each outlives the state's stores.
+    void Attach(TLiveStateSignal* signal) {
+        for (TLiveSignalLink& link : links_) {
+            if (link.Attach(signal)) {
+                return;
+            }
+        }
+    }
 
   private:
-    void Wake() {
-        if (TLiveStateSignal* signal = signal_.load()) {
-            signal->Notify();
+    void Wake() const {
+        for (const TLiveSignalLink& link : links_) {
+            link.Notify();
         }
     }
 
     std::atomic<std::int32_t> value_;
-    std::atomic<TLiveStateSignal*> signal_{nullptr};
+    std::array<TLiveSignalLink, 2> links_;
 };
 
 }  // namespace streaming
