@@ -195,8 +195,11 @@ bool TTargetThread::WaitUntil(Ready ready, std::chrono::steady_clock::duration t
 }
 
 bool TTargetThread::VideoAhead() {
-    TLiveOutput& main = MainOutput();
-    return av_compare_ts(video_pts_, main.VideoStream->time_base, audio_pts_, main.AudioStream->time_base) >
+    // Against the sound taken into the mixer, not the sound encoded: the mixer's frames and the AAC encoder
+    // hold back 23-46 ms, and a picture taken when the encoded sound reached its frame time came that much
+    // late to it (at 25 fps the flash was 78 ms before its beep, now 38 ms).
+    const AVRational sound_time_base{1, SampleTimeBaseDenominator(Owner->MicWorker()->DecoderContext())};
+    return av_compare_ts(video_pts_, MainOutput().VideoStream->time_base, mic_samples_in_, sound_time_base) >
            0;
 }
 
@@ -390,9 +393,14 @@ bool TTargetThread::AudioStep(AVPacket& packet) {
     }
 
     EnsureMixer();
+    // Only this thread reads the queue: a whole chunk now is still one at the push.
+    const bool mic_whole = mic->Fifo.Size() >= mic_chunk;
     if (!PushChunk(Mixer->MicSource, mic_decoder, mic->Fifo, mic_chunk, false) ||
         !PushChunk(Mixer->SysSource, sys_decoder, sys->Fifo, sys_chunk, true)) {
         return false;
+    }
+    if (mic_whole) {
+        mic_samples_in_ += mic_chunk;
     }
 
     FramePtr mixed(av_frame_alloc());
@@ -438,9 +446,6 @@ bool TTargetThread::EncodeMixed(AVFrame& mixed, AVPacket& packet) {
             packet.pts = av_rescale_q_rnd(stamp, encoder->time_base, to, rounding);
             packet.dts = packet.pts;
             packet.duration = av_rescale_q_rnd(encoder->frame_size, encoder->time_base, to, rounding);
-            if (output == &MainOutput()) {
-                audio_pts_ = packet.pts;
-            }
             if (output == &Live) {
                 IoStamp = MediaClockMs();
             }

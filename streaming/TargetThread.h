@@ -87,7 +87,7 @@ class TTargetThread : public TMediaThread {
     std::int64_t frame_index_ = 0;
     std::int64_t audio_index_ = 0;
     std::int64_t video_pts_ = 0;
-    std::int64_t audio_pts_ = 0;
+    std::int64_t mic_samples_in_ = 0;  // microphone samples pushed into the mixer
     bool write_failed_ = false;
     bool recorded_media_ = false;  // read by the destructor after the thread has ended
 };
