@@ -71,6 +71,19 @@ TileList::iterator TContainer::DeleteTile(TileList& list, TileList::iterator it)
     return list.erase(it);
 }
 
+std::unique_ptr<TMonitorItem> TContainer::DetachTile(TMonitorItem* tile) {
+    TileList& tiles = Tiles();
+    const auto it = std::find_if(tiles.begin(), tiles.end(), [&](const auto& held) { return held.get() == tile; });
+    if (it == tiles.end()) {
+        return nullptr;
+    }
+    Items.erase(std::remove(Items.begin(), Items.end(), tile), Items.end());
+    std::unique_ptr<TMonitorItem> detached = std::move(*it);
+    tiles.erase(it);
+    detached->DropThumbnail();
+    return detached;
+}
+
 void TContainer::AddWin(TVisibleWin* win) {
     TileList& tiles = Tiles();
     for (auto it = tiles.begin(); it != tiles.end();) {

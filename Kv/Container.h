@@ -42,6 +42,9 @@ class TContainer : public board::BoardContainer {
     void RemoveTilesOf(TileList& list, TMonitorItem* tile);
     void RemoveTilesOf(std::vector<TMonitorItem*>& items, TMonitorItem* tile);
     void InsertTile(TileList& list, std::unique_ptr<TMonitorItem> tile);
+    // Takes the tile out of the screen's tile list (and out of a drag's Items) with its thumbnail
+    // unregistered, for the caller to keep or free; null when the list does not hold it.
+    std::unique_ptr<TMonitorItem> DetachTile(TMonitorItem* tile);
     void InsertTile(std::vector<TMonitorItem*>& items, TMonitorItem* tile);
     void LayoutItems();
     bool HasWin(TVisibleWin* win) const;

@@ -24,7 +24,9 @@ void TMonitorItem::DropThumbnail() {
 }
 
 void TMonitorItem::Release() {
-    delete Dial;  // a child widget of the cover: deleting it takes it off the cover
+    if (Dial) {
+        Dial->Dispose();  // it may be handling the click that removes this tile
+    }
     Dial = nullptr;
     DropThumbnail();
 }

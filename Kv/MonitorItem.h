@@ -1,6 +1,7 @@
 #pragma once
 // A window tile: the live thumbnail of one window on a teaching screen, with its dial.
 
+#include <QPointer>
 #include <memory>
 #include <vector>
 
@@ -28,7 +29,8 @@ struct TMonitorItem {
     void DropThumbnail();
 
     TContainer* Container = nullptr;
-    TTrayFrame* Dial = nullptr;  // a child of the cover form, deleted by Release
+    // A child of the cover form, disposed of by Release; null as well once the cover is gone.
+    QPointer<TTrayFrame> Dial;
     platform::x11::WindowId ThumbSource = 0;
     platform::x11::ThumbnailId Thumbnail = 0;
     int ThumbSeenCount = -1;

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "Common/DisplayList.h"
 #include "Common/Global.h"
@@ -80,6 +81,11 @@ TNavForm::TNavForm(QWidget* owner, TContainer* container)
     Cells = (w * 8 / 10 - NavFixedWidth + 10) / kCell;
     const int width = NavFixedWidth + Cells * kCell - 10;
     setGeometry(bounds.Left + h + (w - width) / 2, bounds.Bottom - 160, width, 160);
+    Desktop = RealNavDesktop();
+    CreateImages(simple);
+    Timer1.setInterval(1000);
+    connect(&Timer1, &QTimer::timeout, this, &TNavForm::Timer1Timer);
+    Timer1.start();
     SlideTimer.setInterval(30);
     connect(&SlideTimer, &QTimer::timeout, this, &TNavForm::SlideTick);
     SlideTimer.start();
@@ -87,6 +93,57 @@ TNavForm::TNavForm(QWidget* owner, TContainer* container)
 
 TNavForm::~TNavForm() {
     ClearThumbs();
+}
+
+void TNavForm::CreateImages(bool simple) {
+    // Design places on a 1350-pixel surface; all but LeftImg keep their distance to its right edge.
+    const int shift = width() - 2 * kSurfaceMargin - 1350;
+    const int closing = simple ? 134 : 0;  // the hidden buttons' gap
+    struct Design {
+        TNavImage* image;
+        QRect bounds;
+        int tag;
+        void (TNavForm::*click)();
+    };
+    const Design designs[] = {
+        {&LayoutImg, QRect(1244 + shift, 77, 57, 57), 0, &TNavForm::LayoutImgClick},
+        {&AboutImg, QRect(1310 + shift, 10, 40, 62), 1, &TNavForm::AboutImgClick},
+        {&ExitImg, QRect(1310 + shift, 74, 40, 62), 2, &TNavForm::ExitImgClick},
+        {&OpenImg, QRect(976 + shift + closing, 10, 124, 124), 3, &TNavForm::OpenImgClick},
+        {&RoomImg, QRect(1110 + shift, 10, 57, 57), 4, &TNavForm::RoomImgClick},
+        {&TeamImg, QRect(1110 + shift, 77, 57, 57), 5, &TNavForm::TeamImgClick},
+        {&AirImg, QRect(1177 + shift, 10, 57, 57), 6, &TNavForm::AirImgClick},
+        {&RecordImg, QRect(1177 + shift, 77, 57, 57), 7, &TNavForm::RecordImgClick},
+        {&BoardImg, QRect(1244 + shift, 10, 57, 57), 8, &TNavForm::BoardImgClick},
+        {&LeftImg, QRect(0, 10, 28, 124), 9, &TNavForm::LeftImgClick},
+        {&RightImg, QRect(948 + shift + closing, 10, 28, 124), 10, &TNavForm::RightImgClick},
+    };
+    for (const Design& design : designs) {
+        design.image->Bounds = design.bounds;
+        design.image->Tag = design.tag;
+        design.image->Picture = common::NavBtnBmps[static_cast<std::size_t>(2 * design.tag)];
+        design.image->Click = design.click;
+    }
+    for (TNavImage* image : {&RoomImg, &TeamImg, &AirImg, &RecordImg}) {
+        image->Visible = !simple;
+    }
+    LeftImg.Visible = RightImg.Visible = false;
+    TeamImg.Enabled = common::SysConfig && common::SysConfig->HasTeam;
+    RoomImg.Enabled = common::SysConfig && common::SysConfig->RoomExists;
+}
+
+std::vector<TNavImage*> TNavForm::Images() {
+    return {&LayoutImg, &AboutImg, &ExitImg,  &OpenImg, &RoomImg, &TeamImg,
+            &AirImg,    &RecordImg, &BoardImg, &LeftImg, &RightImg};
+}
+
+TNavImage* TNavForm::ImageAt(QPointF point) {
+    for (TNavImage* image : Images()) {
+        if (image->Visible && image->Enabled && image->Bounds.contains(point.toPoint())) {
+            return image;
+        }
+    }
+    return nullptr;
 }
 
 void TNavForm::ClearThumbs() {
@@ -125,9 +182,9 @@ void TNavForm::LayoutThumbs() {
         FirstThumb = count > Cells ? count - Cells : 0;
     }
     FirstThumb = std::max(FirstThumb, 0);
-    LeftImgVisible = FirstThumb > 0;
-    RightImgVisible = Cells + FirstThumb < count;
-    LayoutPicture = common::NavBtnBmps[Container->MaxWins == 1 ? 0 : 1];
+    LeftImgVisible = LeftImg.Visible = FirstThumb > 0;
+    RightImgVisible = RightImg.Visible = Cells + FirstThumb < count;
+    LayoutPicture = LayoutImg.Picture = common::NavBtnBmps[Container->MaxWins == 1 ? 0 : 1];
 
     const int strip = StripWidth();
     const auto destination = static_cast<x11::WindowId>(winId());
@@ -222,13 +279,12 @@ void TNavForm::paintEvent(QPaintEvent*) {
                      QColor::fromRgba(0xE0202830));
     painter.translate(kSurfaceMargin, kSurfaceMargin);
     PaintSurface(painter);
-    if (LeftImgVisible) {
-        painter.drawImage(QRect(0, 10, 28, 124), common::NavBtnBmps[18]);
+    for (const TNavImage* image : Images()) {
+        if (image->Visible) {
+            painter.setOpacity(image->Enabled ? 1.0 : 0.4);
+            painter.drawImage(image->Bounds, image->Picture);
+        }
     }
-    if (RightImgVisible) {
-        painter.drawImage(QRect(StripWidth() + 28, 10, 28, 124), common::NavBtnBmps[20]);
-    }
-    painter.drawImage(QRect(width() - 2 * kSurfaceMargin - 106, 77, 57, 57), LayoutPicture);
 }
 
 void TNavForm::FormMouseDown(QPointF point) {
@@ -382,7 +438,18 @@ void TNavForm::DragOut(TVisibleWin* win) {
 }
 
 void TNavForm::mousePressEvent(QMouseEvent* event) {
-    FormMouseDown(event->position() - QPointF(kSurfaceMargin, kSurfaceMargin));
+    const QPointF point = event->position() - QPointF(kSurfaceMargin, kSurfaceMargin);
+    // An image takes its own presses; the strip's gestures start beside them.
+    if (TNavImage* image = event->button() == Qt::LeftButton ? ImageAt(point) : nullptr) {
+        pressed_image_ = image;
+        if (image == &LayoutImg) {
+            OpenImgMouseUp(*image);  // the layout button's press handler
+        } else {
+            OpenImgMouseDown(*image);
+        }
+        return;
+    }
+    FormMouseDown(point);
 }
 
 void TNavForm::mouseMoveEvent(QMouseEvent* event) {
@@ -391,6 +458,16 @@ void TNavForm::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void TNavForm::mouseReleaseEvent(QMouseEvent* event) {
+    if (TNavImage* image = std::exchange(pressed_image_, nullptr)) {
+        if (image != &LayoutImg) {
+            OpenImgMouseUp(*image);
+        }
+        if (event->button() == Qt::LeftButton &&
+            ImageAt(event->position() - QPointF(kSurfaceMargin, kSurfaceMargin)) == image) {
+            (this->*image->Click)();
+        }
+        return;
+    }
     // A click is a release on the surface after a press there, whatever moved in between.
     const QRect surface(kSurfaceMargin, kSurfaceMargin, width() - 2 * kSurfaceMargin, height() - kSurfaceMargin);
     if (event->button() == Qt::LeftButton && PressX != 0.0 && DragState != 2 &&

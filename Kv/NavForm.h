@@ -4,12 +4,15 @@
 
 #include <QImage>
 #include <QPointF>
+#include <QRect>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <vector>
 
 #include "Common/Geometry.h"
+#include "Kv/NavDesktop.h"
+#include "platform/bus/Bus.h"
 #include "platform/x11/Windows.h"
 
 namespace kv {
@@ -24,6 +27,22 @@ struct TNavThumb {
     common::TRect Dest;              // last destination, in the bar window's physical pixels
     const QImage* Icon = nullptr;    // owned by Win
 };
+
+class TNavForm;
+
+// One of the bar's images: its place on the surface, its Tag (the pair of pictures in NavBtnBmps) and the
+// picture it shows.
+struct TNavImage {
+    QRect Bounds;
+    int Tag = 0;
+    bool Visible = true;
+    bool Enabled = true;
+    QImage Picture;
+    void (TNavForm::*Click)() = nullptr;
+};
+
+// QorRoom's room form, optionally started after asking; 0 when none (No, or ten misses).
+platform::bus::HWND FindQorRoom(bool ask, const NavDesktop& desktop);
 
 // The bar without its cells: 463, or 329 in simple mode.
 extern int NavFixedWidth;
@@ -60,6 +79,24 @@ class TNavForm : public QWidget {
     bool PageKey(int key);
     void PaintSurface(class QPainter& painter);
 
+    // The command buttons (NavCommands.cpp).
+    void OpenImgClick();
+    void LayoutImgClick();
+    void ExitImgClick();
+    void AboutImgClick();
+    void RoomImgClick();
+    void TeamImgClick();
+    void AirImgClick();
+    void RecordImgClick();
+    void BoardImgClick();
+    void Timer1Timer();
+    void OpenImgMouseDown(TNavImage& image);
+    void OpenImgMouseUp(TNavImage& image);
+    // Every image, LayoutImg first.
+    std::vector<TNavImage*> Images();
+    // The visible, enabled image under a surface point; null when none.
+    TNavImage* ImageAt(QPointF point);
+
     // Strip x of entry i, and whether a cell there shows.
     int CellX(int i) const { return DragOffset - kCell * FirstThumb + kCell * i; }
     bool CellVisible(int x) const { return x >= -177 && x < StripWidth(); }
@@ -84,6 +121,11 @@ class TNavForm : public QWidget {
     bool RightImgVisible = false;
     QImage LayoutPicture;
     QTimer SlideTimer;
+    // Every second: the record button's state and QorRoom's browser on top.
+    QTimer Timer1;
+    TNavImage LayoutImg, AboutImg, ExitImg, OpenImg, RoomImg, TeamImg, AirImg, RecordImg, BoardImg, LeftImg,
+        RightImg;
+    NavDesktop Desktop;
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -95,10 +137,16 @@ class TNavForm : public QWidget {
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
+    void CreateImages(bool simple);
+    // Skylo's main form as an X11 window; 0 when it has none.
+    platform::x11::WindowId SkyloWindow() const;
+    // SKYLO_CMD_QUERY_LIVE; no answer counts as 0.
+    platform::bus::LRESULT QueryLive(platform::bus::HWND skylo) const;
     void EndScroll();
     void ClearThumbs();
     void DragOut(TVisibleWin* win);
     int refreshes_ = 0;
+    TNavImage* pressed_image_ = nullptr;
 };
 
 }  // namespace kv

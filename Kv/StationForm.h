@@ -7,6 +7,7 @@
 #include <QPoint>
 #include <QTimer>
 #include <QWidget>
+#include <cstdint>
 #include <memory>
 
 namespace kv {
@@ -55,6 +56,8 @@ class TStationForm : public QWidget {
     std::unique_ptr<TMonitorItem> PreviewTile;
     QPoint LastPoint;
     TVisibleWin* DragWin = nullptr;
+    // NowMs of the pending press on a tile, 0 when none.
+    std::int64_t PressTime = 0;
 
   protected:
     void showEvent(QShowEvent* event) override;

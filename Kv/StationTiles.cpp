@@ -40,7 +40,7 @@ bool Register(TMonitorItem& tile, const TVisibleWin& shown, x11::WindowId destin
     tile.ThumbSeenCount = shown.SeenCount;
     tile.ShownSize = {};
     if (tile.Dial != nullptr) {
-        tile.Dial->RefreshButtons();
+        tile.Dial->UpdateButtons();
     }
     return true;
 }

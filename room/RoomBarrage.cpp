@@ -115,6 +115,7 @@ void TRoomMainForm::AddBarrage(const QString& text) {
     const double y = height() * RandomRange(10, 60) / 100.0;
     label->move(width(), static_cast<int>(y));
     label->show();
+    TrackBarrage(label);
     Barrages[label] = RandomRange(4, 7);
 }
 
@@ -128,6 +129,7 @@ void TRoomMainForm::BarrageTimerTimer() {
         label->move(label->x() - entry->second, label->y());
         if (!BarrageOn || label->x() + label->width() < 0) {
             const std::unique_ptr<QLabel> freed(label);
+            ForgetBarrage(label);
             entry = Barrages.erase(entry);
         } else {
             ++entry;

@@ -54,6 +54,8 @@ int RoomMain(int argc, char** argv, const PageWindowFactory& make_page_window) {
         RoomMainForm = &room_form;
         if (!room_form.TerminateRequested()) {
             const std::unique_ptr<QWidget> page_window = make_page_window ? make_page_window() : nullptr;
+            // The main form shows as the loop starts; its shape lets every click beside the bar through.
+            room_form.show();
             QApplication::exec();
         }
         RoomMainForm = nullptr;

@@ -48,11 +48,14 @@ TRoomMainForm::TRoomMainForm(QWidget* owner)
     setObjectName(QStringLiteral("RoomMainForm"));
     setWindowTitle(QStringLiteral("RoomMainForm"));
     setAttribute(Qt::WA_TranslucentBackground);
+    // The overlay never takes the focus from the window the teacher works in.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     BkgRect = new QWidget(this);
     BkgRect->setObjectName(QStringLiteral("BkgRect"));
     BkgRect->hide();
     CreateToolBar();
     CreateSignCodeBox();
+    CreateShape();
     if (!LoadSettings()) {
         terminate_requested_ = true;
         // Ends the program as soon as its event loop runs.

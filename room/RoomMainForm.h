@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QRegion>
 #include <QString>
 #include <QWidget>
 #include <array>
@@ -21,6 +22,7 @@
 #include "platform/process/Process.h"
 #include "platform/x11/Windows.h"
 
+class QGraphicsDropShadowEffect;
 class QLabel;
 class QPainter;
 
@@ -99,6 +101,8 @@ class TRoomMainForm : public QWidget {
     TBarRect* BarRect = nullptr;
     std::array<TBarItem*, 9> BarItems{};
     QWidget* LogoImage = nullptr;
+    // The floating bar's soft black glow; the frame owns it.
+    QGraphicsDropShadowEffect* GlowEffect1 = nullptr;
     // Per stem in tag order: _NORMAL, _OVER, _SELECT.
     std::array<QImage, 27> BarBitmaps;
     QImage LiveCloudBitmap;
@@ -128,12 +132,32 @@ class TRoomMainForm : public QWidget {
     // from to to - 1.
     std::function<int(int from, int to)> RandomRange;
     std::function<std::int64_t()> Now;
+    // The overlay's shape, in the form's coordinates: only the floating bar and the sign-code box take the
+    // mouse (barrage labels never do); without a compositing manager only they and the labels' text are
+    // drawn, as a translucent pixel would show black there.
+    QRegion InputRegion() const;
+    QRegion VisibleRegion() const;
+    // Hands the shape to the window system, asking only for what changed since the last call.
+    void ApplyShape();
+    // The window system's shape calls and whether a compositing manager draws the screen.
+    struct ShapeCallSet {
+        std::function<bool(QWidget&, const QRegion&)> set_input;
+        std::function<bool(QWidget&, const QRegion&)> set_visible;
+        std::function<bool(QWidget&)> clear_visible;
+        std::function<bool()> compositing;
+    };
+    ShapeCallSet ShapeCalls;
+    // Read when the form is made and again each second.
+    bool Compositing = false;
+
     // QorRoom's own copy of the last ROOM_COPY_GET_LIVE_INFO block, as the answer left it.
     std::vector<std::uint8_t> LiveInfoBlock;
 
   protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void CreateToolBar();
@@ -142,6 +166,14 @@ class TRoomMainForm : public QWidget {
     void PutBarInto(QWidget* parent);
     void SignCodeTick();
     void CreateSignCodeBox();
+    void CreateShape();
+    // Tracks a child whose place or visibility is part of the shape.
+    void ShapeFollows(QWidget* child);
+    // Applies the shape once the event loop runs, however many changes come before.
+    void ShapeChanged();
+    void CheckCompositing();
+    void TrackBarrage(QLabel* label);
+    void ForgetBarrage(const QLabel* label);
     void PlaceSignCodeBox();
     bool LoadSettings();
     void CreateEndpoint();
@@ -151,6 +183,13 @@ class TRoomMainForm : public QWidget {
     void LiveResult(const QString& payload);
 
     bool terminate_requested_ = false;
+    // Each barrage label's text pixels, in its own coordinates.
+    std::map<const QLabel*, QRegion> barrage_shapes_;
+    // What the native window has now; nothing is known after Qt makes it anew.
+    std::optional<QRegion> applied_input_;
+    std::optional<QRegion> applied_visible_;
+    bool visible_cut_ = false;
+    bool shape_pending_ = false;
     std::unique_ptr<platform::bus::Endpoint> endpoint_;
 };
 

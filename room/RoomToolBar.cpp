@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "Common/FormLook.h"
 #include "Common/Utils.h"
 #include "platform/bus/Bus.h"
 #include "room/BarItem.h"
@@ -32,6 +33,8 @@ constexpr int kDownTag = 9;
 constexpr int kAskTag = 4;
 constexpr int kOtherTag = 6;
 constexpr double kDragThreshold = 2.0;
+// The glow's reach around the floating bar.
+constexpr int kGlowMargin = 5;
 const char* const kSlideShowPrefixes[] = {"PowerPoint", "WPS演示 幻灯片放映"};
 
 // The logo, anchored left and bottom of the bar.
@@ -80,6 +83,7 @@ void TRoomMainForm::CreateToolBar() {
     LogoImage->hide();
     BarRect->OnResize = [this] { LogoImage->setGeometry(0, BarRect->height() - kBarWidth, kBarWidth, kBarWidth); };
     PutBarInto(BkgRect);
+    GlowEffect1 = common::AddGlowEffect(BkgRect, kGlowMargin);
     Timer1.SetOnTimer([this] { Timer1Timer(); });
     DragTimer.SetOnTimer([this] { DragTimerTimer(); });
     CursorPos = [] { return QCursor::pos(); };
@@ -138,6 +142,8 @@ void TRoomMainForm::FormShow() {
 void TRoomMainForm::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     FormShow();
+    // Before the window is mapped, so it never takes a click beside the bar.
+    ApplyShape();
 }
 
 const QImage& TRoomMainForm::ItemPicture(int tag) const {
@@ -242,6 +248,7 @@ void TRoomMainForm::Timer1Timer() {
         }
     }
     SignCodeTick();
+    CheckCompositing();
 }
 
 platform::x11::WindowId TRoomMainForm::FindSlideShowWindow() {

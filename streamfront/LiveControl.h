@@ -30,13 +30,15 @@ struct LiveStartArgs {
 class LiveControl {
   public:
     virtual ~LiveControl() = default;
-    // Builds the pusher when none exists; does nothing at all while one exists (also while it tears down).
+    // Builds the pusher when none exists; does nothing while one runs. While a stopped pusher (or one that
+    // ends after a capture failure) still tears down, the start waits and builds the next pusher once the
+    // old one is gone; a later start replaces a waiting one.
     virtual void Start(const LiveStartArgs& args, std::shared_ptr<TLiveStatusNotify> notify) = 0;
-    // Asks the running pusher to stop and returns at once; nothing without a pusher.
+    // Drops a waiting start, asks the running pusher to stop and returns at once; nothing without a pusher.
     virtual void Stop() = 0;
-    // A pusher exists and has not been stopped.
+    // A pusher exists and has not been stopped, or a start waits.
     virtual bool IsLive() = 0;
-    // Moves the capture of a running pusher to that display; returns 0.
+    // Moves the capture of a running pusher (and of a waiting start) to that display; returns 0.
     virtual int SetDevice(const std::string& device) = 0;
     virtual void SetMicVolume(int volume) = 0;
     virtual void SetSysVolume(int volume) = 0;

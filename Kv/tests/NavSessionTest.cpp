@@ -17,6 +17,9 @@
 #include "Kv/NavForm.h"
 #include "Kv/StationForm.h"
 #include "Kv/VisibleWin.h"
+#include "EndpointThread.h"
+#include "Kv/PeerCommands.h"
+#include "ScopedBusDir.h"
 #include "SessionSupport.h"
 #include "Waiting.h"
 #include "platform/x11/QtWindowClass.h"
@@ -32,6 +35,7 @@ TEST(NavSessionTest, ACellShowsItsWindowLiveCanBeDraggedOutAndItsCloseBoxClosesT
     QTemporaryDir pictures;
     test::PrepareKelvaneGlobals(pictures);
     ASSERT_GE(common::ExtDisplays.size(), 2u);
+    ASSERT_TRUE(test::AddConsoleMonitor());
 
     x11::test_support::TestWindowOptions options;
     options.title = "strip test window";
@@ -99,6 +103,58 @@ TEST(NavSessionTest, ACellShowsItsWindowLiveCanBeDraggedOutAndItsCloseBoxClosesT
         VisibleWinVtr.clear();
         LeftMonitorItemVtr.clear();
         RightMonitorItemVtr.clear();
+    }
+    common::SysConfig.reset();
+}
+
+// Skylo records the left screen; record pressed on the right bar moves its form there, and at the next
+// tick of both timers the right bar shows the recording and the left one idles.
+TEST(NavSessionTest, TheRecordButtonFollowsTheScreenSkylosFormLiesOn) {
+    QTemporaryDir pictures;
+    test::PrepareKelvaneGlobals(pictures);
+    ASSERT_GE(common::ExtDisplays.size(), 2u);
+    suite_test::ScopedBusDir bus_dir;
+    suite_test::EndpointThread skylo(kSkyloFormClass, kSkyloFormCaption, suite_test::EndpointReplies{{}, 1});
+    x11::test_support::TestWindowOptions options;
+    options.class_name = kSkyloFormClass;
+    options.title = kSkyloFormCaption;
+    x11::test_support::TestWindow skylo_form(options);
+    ASSERT_TRUE(skylo_form.Show());
+    {
+        platform::x11::QtWindowClassAdapter window_class;
+        TStationForm station;
+        StationForm = &station;
+        station.show();
+        ASSERT_TRUE(RightContainer != nullptr);
+        TNavForm* left = LeftContainer->NavForm.get();
+        TNavForm* right = RightContainer->NavForm.get();
+        for (TNavForm* bar : {left, right}) {
+            bar->Timer1.stop();  // the test ticks them
+        }
+        const common::TRect left_screen = LeftContainer->DisplayRecord->Bounds;
+        const common::TRect right_screen = RightContainer->DisplayRecord->Bounds;
+        ASSERT_NE(left_screen.Left, right_screen.Left);
+        ASSERT_TRUE(x11::PlaceWindow(skylo_form.id(), x11::Placement{x11::Rect{left_screen.Left, 100, left_screen.Left + 400, 400},
+                                                                     x11::Stacking::Unchanged, false, true}));
+        left->Timer1Timer();
+        right->Timer1Timer();
+        EXPECT_EQ(left->RecordImg.Tag, 11);
+        EXPECT_EQ(right->RecordImg.Tag, 7);
+
+        right->RecordImgClick();
+        const auto device = skylo.WaitCopyData(SKYLO_COPY_LIVE_DEVICE);
+        ASSERT_TRUE(device.has_value());
+        EXPECT_EQ(device->Text(), RightContainer->DisplayRecord->DeviceName);
+        left->Timer1Timer();
+        right->Timer1Timer();
+        EXPECT_EQ(right->RecordImg.Tag, 11);
+        EXPECT_EQ(right->RecordImg.Picture, common::NavBtnBmps[22]);
+        EXPECT_EQ(left->RecordImg.Tag, 7);
+        EXPECT_EQ(left->RecordImg.Picture, common::NavBtnBmps[14]);
+        const auto placed = x11::Describe(skylo_form.id());
+        ASSERT_TRUE(placed.has_value());
+        EXPECT_EQ(placed->frame.left, right_screen.Left);
+        EXPECT_TRUE(placed->topmost);
     }
     common::SysConfig.reset();
 }

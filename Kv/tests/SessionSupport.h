@@ -5,6 +5,7 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 
 #include "Common/DisplayList.h"
@@ -22,6 +23,14 @@ inline void PrepareKelvaneGlobals(const QTemporaryDir& pictures) {
     common::AppRunning = true;
     common::MyProcessID = platform::process::CurrentProcessId();
     common::RefreshDisplays(nullptr);  // TEACH1 and TEACH2 of the session
+}
+
+// The console display right of the two teaching ones (the session's screen must be 4800 wide), as in the
+// classroom: the station form then covers two of three monitors, not the whole desktop, so the window
+// manager stacks it as the normal window it is, below its bars and covers. True when it is there.
+inline bool AddConsoleMonitor() {
+    return std::system("xrandr --listmonitors | grep -q CONSOLE || "
+                       "{ xrandr --setmonitor CONSOLE 1600/423x1080/286+3200+0 none && openbox --reconfigure; }") == 0;
 }
 
 // Whether more than half of the image's pixels have the colour (0xRRGGBB).

@@ -5,12 +5,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
 #include <memory>
 
 #include "Board/BoardResources.h"
+#include "Common/Global.h"
 #include "Common/SysConfig.h"
 #include "Kv/Container.h"
 #include "Kv/CoverForm.h"
+#include "Kv/ImageControl.h"
 #include "Kv/MonitorItem.h"
 #include "Kv/StationForm.h"
 #include "Kv/TrayFrame.h"
@@ -28,6 +31,7 @@ class TileTest : public ::testing::Test {
         windows_ = windows.get();
         x11::SetWindowSystem(std::move(windows));
         common::SysConfig = std::make_unique<common::TSysConfig>();
+        common::LoadSharedBitmaps(pictures_.path() + "/");  // as start-up does before the station form
         board::InitBoardResources();
         left_display_ = Display(0, scale, "TEACH1");
         right_display_ = Display(1600, scale, "TEACH2");
@@ -59,14 +63,15 @@ class TileTest : public ::testing::Test {
     }
 
     // A window of another program of that source size, kept as the scanner would.
+    // contents, when given, is what a capture of it returns.
     TVisibleWin* Window(const std::string& title, int width = 800, int height = 600,
-                        const char* win_class = "Notepad") {
+                        const char* win_class = "Notepad", x11::Image contents = {}) {
         x11::WindowInfo info;
         info.class_name = win_class;
         info.title = title;
         info.visible = true;
         info.geometry = info.frame = x11::Rect{0, 0, width, height};
-        const x11::WindowId id = windows_->Add(info);
+        const x11::WindowId id = windows_->Add(info, 0, std::move(contents));
         auto record = std::make_unique<TVisibleWin>(id, common::TRect{0, 0, width, height},
                                                     QString::fromStdString(title), win_class, 0, 1234);
         TVisibleWin* kept = record.get();
@@ -96,6 +101,7 @@ class TileTest : public ::testing::Test {
 
     std::vector<x11::FakeWindowSystem::ThumbnailRecord> Thumbnails() const { return windows_->thumbnails(); }
 
+    QTemporaryDir pictures_;
     x11::FakeWindowSystem* windows_ = nullptr;
     common::TNvDisplay left_display_;
     common::TNvDisplay right_display_;

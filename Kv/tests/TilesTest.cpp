@@ -95,7 +95,8 @@ TEST_F(TilesTest, ASlideShowStartingOrEndingRegistersAnew) {
     ASSERT_EQ(thumbnails.size(), 2u);
     EXPECT_FALSE(thumbnails[0].registered);
     EXPECT_EQ(thumbnails[1].source, show->Handle);
-    EXPECT_EQ(LeftMonitorItemVtr[0]->Dial->refreshes(), 1);
+    // The dial was refreshed with the new thumbnail: it offers STOP now.
+    EXPECT_FALSE(LeftMonitorItemVtr[0]->Dial->Buttons[TTrayFrame::STOP]->isHidden());
 
     PlayerWinMap.clear();
     editor->Player.reset();

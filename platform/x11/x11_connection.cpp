@@ -66,7 +66,9 @@ std::vector<std::uint32_t> Connection::Property::Cardinals() const {
         return values;
     }
     values.resize(bytes.size() / 4);
-    std::memcpy(values.data(), bytes.data(), values.size() * 4);
+    if (!values.empty()) {  // an empty property has no storage to copy from
+        std::memcpy(values.data(), bytes.data(), values.size() * 4);
+    }
     return values;
 }
 

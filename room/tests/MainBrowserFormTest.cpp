@@ -149,7 +149,8 @@ TEST_F(ClassroomPageWindow, TheToolBarStripFollowsTheStatus) {
     AppStatus = 2;
     page_->UpdateStatus();
     EXPECT_TRUE(page_->LeftLayout->isVisible());
-    suite_test::PumpFor(300);
+    // The page's layout settles in the event loop; a loaded machine takes longer.
+    suite_test::PumpUntil([&] { return page_->View()->width() == before.width() - 60; });
     EXPECT_EQ(page_->View()->width(), before.width() - 60);
     EXPECT_EQ(page_->View()->mapTo(page_.get(), QPoint(0, 0)).x(), before_at.x() + 60);
     for (int status : {1, 3}) {

@@ -13,6 +13,7 @@
 #include "RecordingPage.h"
 #include "ScopedBusDir.h"
 #include "ScratchFolder.h"
+#include "ShapeRecorder.h"
 #include "platform/bus/QtBus.h"
 #include "platform/displays/FakeDisplays.h"
 #include "room/Dialogs.h"
@@ -188,6 +189,69 @@ TEST_F(Barrage, TheSignCodeBoxIsAnchoredRightAndHidesSixToSevenSecondsAfterTheLa
     form_->ShowSignCode(QString());
     EXPECT_TRUE(form_->SignCodeRect->isHidden());
     EXPECT_TRUE(form_->SignCodeLabel->text().isEmpty());
+}
+
+int Area(const QRegion& region) {
+    int area = 0;
+    for (const QRect& rect : region)
+        area += rect.width() * rect.height();
+    return area;
+}
+
+TEST_F(Barrage, LabelsAreSeenWhereTheirTextIsAndOnlyTheSignCodeBoxTakesTheMouse) {
+    randoms_ = {20, 4};
+    form_->AddBarrage(QStringLiteral("W  I"));
+    QLabel* label = Only();
+    ASSERT_TRUE(label);
+    for (int tick = 0; tick < 60; ++tick)
+        form_->BarrageTimer.Elapse();
+    ASSERT_TRUE(form_->rect().contains(label->geometry()));
+    const QRegion seen = form_->VisibleRegion();
+    EXPECT_TRUE(form_->InputRegion().isEmpty());
+    ASSERT_FALSE(seen.isEmpty());
+    EXPECT_TRUE(label->geometry().contains(seen.boundingRect()));
+    EXPECT_LT(Area(seen), label->width() * label->height() / 2) << "the text, not its box";
+    form_->BarrageTimer.Elapse();
+    EXPECT_EQ(form_->VisibleRegion(), seen.translated(-4, 0));
+
+    const std::int64_t start = now_;
+    form_->ShowSignCode(QStringLiteral("12"));
+    const QRegion box(form_->SignCodeRect->geometry());
+    EXPECT_EQ(form_->InputRegion(), box);
+    EXPECT_EQ(form_->VisibleRegion(), seen.translated(-4, 0) + box);
+    form_->ClearBarrage();
+    form_->BarrageTimer.Elapse();
+    EXPECT_EQ(form_->VisibleRegion(), box);
+    SecondsTo(start + 7000);
+    EXPECT_TRUE(form_->InputRegion().isEmpty());
+    EXPECT_TRUE(form_->VisibleRegion().isEmpty());
+}
+
+TEST_F(Barrage, MovingLabelsAskForTheVisibleShapeOncePerTickAndOnlyWithoutACompositor) {
+    ShapeRecorder shape(*form_);
+    form_->Compositing = false;
+    form_->AddBarrage(QStringLiteral("a"));
+    form_->AddBarrage(QStringLiteral("b"));
+    shape.Settle();
+    for (int tick = 0; tick < 10; ++tick) {
+        form_->BarrageTimer.Elapse();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(shape.visibles.size(), 10u);
+    EXPECT_TRUE(shape.inputs.empty());
+
+    shape.compositing = true;
+    form_->Timer1.Elapse();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shape.clears, 1);
+    shape.Forget();
+    for (int tick = 0; tick < 10; ++tick) {
+        form_->BarrageTimer.Elapse();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(shape.visibles.empty());
+    EXPECT_TRUE(shape.inputs.empty());
+    EXPECT_EQ(shape.clears, 0);
 }
 
 TEST_F(Barrage, TheCloseQuestionHidesTheBoxOnlyWhenAnsweredOk) {

@@ -14,6 +14,7 @@
 #include "platform/process/Process.h"
 #include "platform/x11/Keys.h"
 #include "platform/x11/Windows.h"
+#include "platform/x11/tests/TestWindow.h"
 
 namespace room {
 namespace {
@@ -119,6 +120,41 @@ TEST_F(RoomProgram, AMalformedSettingsFileShowsTheFailureAndEnds) {
     ProcessHandle& room = StartRoom();
     EXPECT_TRUE(AnswerBox("QorRoom"));
     EXPECT_EQ(room.Wait(kExitTimeoutMs), 0);
+}
+
+TEST_F(RoomProgram, ItsOverlayShowsAndLetsEveryClickThroughWhileNothingOfItIsShown) {
+    const platform::bus::NamedMutex host = platform::bus::CreateMutex("WM_VENTA_QOR");
+    // A host window without automatic entry: nothing docks, nothing of the overlay shows.
+    suite_test::RecordingEndpoint nav("FMTNavMainForm", "NavMainForm");
+    suite_test::RecordingEndpoint skylo("FMTSkyloForm", "SkyloForm");
+    WriteSettings(R"(<?xml version="1.0"?><qor3 title="" host="srv" school="0" roomId="1" marginRight="0" )"
+                  R"(marginBottom="0" isAutoEnter="false"/>)");
+    platform::x11::test_support::TestWindow below;
+    ASSERT_TRUE(below.Show());
+    ASSERT_TRUE(platform::x11::PlaceWindow(
+        below.id(), {platform::x11::Rect{300, 300, 700, 600}, platform::x11::Stacking::Top, false, true}));
+    StartRoom();
+    platform::x11::WindowId overlay = 0;
+    ASSERT_TRUE(suite_test::WaitUntil(
+        [&] {
+            platform::bus::ProcessMessages(10);
+            overlay = platform::x11::FindWindow("FMTRoomMainForm", "RoomMainForm");
+            return overlay != 0 && platform::x11::IsWindowVisible(overlay);
+        },
+        10000));
+    const std::optional<platform::x11::WindowInfo> info = platform::x11::Describe(overlay);
+    ASSERT_TRUE(info);
+    EXPECT_TRUE(info->geometry.left <= 500 && info->geometry.right > 500 && info->geometry.top <= 450 &&
+                info->geometry.bottom > 450);
+    // Past its first tick.
+    suite_test::WaitUntil(
+        [] {
+            platform::bus::ProcessMessages(10);
+            return false;
+        },
+        1500);
+    ASSERT_TRUE(platform::x11::ClickAt({500, 450}));
+    EXPECT_EQ(below.Collect(2000).pressed_buttons.size(), 1u);
 }
 
 }  // namespace

@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGraphicsDropShadowEffect>
 #include <QMouseEvent>
+#include <algorithm>
 #include <fstream>
 
 #include "RecordingEndpoint.h"
 #include "RecordingPage.h"
 #include "ScopedBusDir.h"
 #include "ScratchFolder.h"
+#include "ShapeRecorder.h"
 #include "platform/bus/QtBus.h"
 #include "platform/displays/FakeDisplays.h"
 #include "platform/x11/FakeWindowSystem.h"
@@ -297,6 +300,115 @@ TEST_F(ToolBar, PicturesFollowRemindLiveSelectionAndHover) {
         EXPECT_FALSE(picture.isNull());
     EXPECT_EQ(form_->BarBitmaps[26].size(), QSize(60, 30));
     EXPECT_EQ(form_->LogoBitmap.size(), QSize(60, 60));
+}
+
+TEST_F(ToolBar, OnlyTheShownFloatingBarTakesTheMouseAndIsSeen) {
+    Open();
+    struct Case {
+        int mode;
+        bool in_class;
+        bool bar;
+    };
+    const Case cases[] = {{0, false, false}, {0, true, false}, {1, false, false},
+                          {1, true, true},   {2, true, false}, {2, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " lesson " << c.in_class);
+        InClass = c.in_class;
+        form_->SetDockMode(c.mode);
+        const QRegion expected = c.bar ? QRegion(form_->BkgRect->geometry()) : QRegion();
+        EXPECT_EQ(form_->InputRegion(), expected);
+        EXPECT_EQ(form_->VisibleRegion(), expected);
+    }
+    // The regions follow a drag; the lesson's end hides the floating bar and its region.
+    Float();
+    Drag(1, {{100, 100}, {40, 150}});
+    EXPECT_EQ(form_->InputRegion(), QRegion(QRect(1920 - 60 - 60, (1040 - 510) / 2 + 50, 60, 510)));
+    form_->WndProc(WM_ROOM_CMD, ROOM_CMD_APP_STATUS, 0);
+    EXPECT_TRUE(form_->InputRegion().isEmpty());
+}
+
+TEST_F(ToolBar, TheShapeIsAskedForOnceEachTimeItChanges) {
+    Open();
+    form_->FirstTick = false;  // the first tick would dock the bar
+    ShapeRecorder shape(*form_);
+    form_->Compositing = false;
+    StartLesson();
+    form_->SetDockMode(1);
+    form_->SetDockMode(1);
+    QCoreApplication::processEvents();
+    const QRegion bar(form_->BkgRect->geometry());
+    EXPECT_EQ(shape.inputs, std::vector<QRegion>{bar});
+    EXPECT_EQ(shape.visibles, std::vector<QRegion>{bar});
+    // Nothing changed: nothing asked, however many ticks pass.
+    shape.Forget();
+    form_->Timer1.Elapse();
+    form_->Timer1.Elapse();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(shape.inputs.empty());
+    EXPECT_TRUE(shape.visibles.empty());
+    // Several moves before the event loop runs: one request each.
+    form_->MoveBar(form_->DragOrigin + QPoint(-10, 0));
+    form_->MoveBar(form_->DragOrigin + QPoint(-10, 0));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shape.inputs, std::vector<QRegion>{bar.translated(-20, 0)});
+    EXPECT_EQ(shape.visibles, std::vector<QRegion>{bar.translated(-20, 0)});
+    // A compositing manager starts: the whole overlay is drawn again, the input shape stays.
+    shape.Forget();
+    shape.compositing = true;
+    form_->Timer1.Elapse();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shape.clears, 1);
+    EXPECT_TRUE(shape.inputs.empty());
+    form_->MoveBar(form_->DragOrigin + QPoint(-10, 0));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shape.inputs.size(), 1u);
+    EXPECT_TRUE(shape.visibles.empty());
+    EXPECT_EQ(shape.clears, 1);
+    // It stops: the visible shape is cut again.
+    shape.Forget();
+    shape.compositing = false;
+    form_->Timer1.Elapse();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shape.visibles, std::vector<QRegion>{bar.translated(-30, 0)});
+    // A new native window has no shape: both are set anew.
+    shape.Forget();
+    QEvent recreated(QEvent::WinIdChange);
+    QCoreApplication::sendEvent(form_.get(), &recreated);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shape.inputs, std::vector<QRegion>{bar.translated(-30, 0)});
+    EXPECT_EQ(shape.visibles, std::vector<QRegion>{bar.translated(-30, 0)});
+    // Put away: nothing takes the mouse, nothing is seen.
+    shape.Forget();
+    form_->SetDockMode(0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shape.inputs, std::vector<QRegion>{QRegion()});
+    EXPECT_EQ(shape.visibles, std::vector<QRegion>{QRegion()});
+}
+
+TEST_F(ToolBar, TheFloatingBarGlowsSoftlyBlackAroundIt) {
+    Open();
+    Float();
+    ASSERT_NE(form_->GlowEffect1, nullptr);
+    EXPECT_EQ(form_->BkgRect->graphicsEffect(), form_->GlowEffect1);
+    EXPECT_EQ(form_->GlowEffect1->color(), QColor(0, 0, 0, 128));
+    EXPECT_EQ(form_->GlowEffect1->offset(), QPointF(0, 0));
+    const QRect bar = form_->BkgRect->geometry();
+    const QImage picture = form_->grab().toImage();
+    const int middle = bar.center().y();
+    // Darkest next to the bar, fading out within a few pixels, and never opaque.
+    std::vector<int> alphas;
+    for (int gap = 1; gap <= 12; ++gap)
+        alphas.push_back(qAlpha(picture.pixel(bar.left() - gap, middle)));
+    SCOPED_TRACE(testing::PrintToString(alphas));
+    EXPECT_GT(alphas.front(), 20);
+    EXPECT_LE(alphas.front(), 128);
+    EXPECT_TRUE(std::is_sorted(alphas.rbegin(), alphas.rend()));
+    EXPECT_EQ(alphas.back(), 0);
+    EXPECT_EQ(QColor(picture.pixel(bar.left() - 1, middle)).rgb() & 0xFFFFFF, 0u);
+    EXPECT_GT(qAlpha(picture.pixel(bar.center().x(), bar.top() - 1)), 0) << "above";
+    EXPECT_EQ(qAlpha(picture.pixel(bar.left() + 1, middle)), 255);
+    // The glow takes no click.
+    EXPECT_FALSE(form_->InputRegion().contains(QPoint(bar.left() - 1, middle)));
 }
 
 // A fake stacking order: windows added later go on top.

@@ -166,8 +166,9 @@ TEST_F(SkyloProgram, ProWithoutOrvelStartsNormally) {
 TEST_F(SkyloProgram, EndsAtTheFirstSlowTickWithoutHostAndOnceTheLastHostGoes) {
     team_.reset();
     const auto started = Clock::now();
-    platform::process::ProcessHandle alone = Start(SKYLO_BINARY, {});
-    EXPECT_EQ(alone.Wait(kExitTimeoutMs), 0);
+    // Kept with the others, so a Skylo that does not end is ended with the case.
+    running_.push_back(Start(SKYLO_BINARY, {}));
+    EXPECT_EQ(running_.back().Wait(kExitTimeoutMs), 0);
     EXPECT_LT(Clock::now() - started, std::chrono::seconds(5));
 
     std::optional<suite_test::EndpointThread> orvel(std::in_place, "FMTNavMainForm", "NavMainForm");
