@@ -334,6 +334,12 @@ void TTargetThread::EnsureMixer() {
             return;
         }
         Mixer.reset();
+        // The samples inside the old graph are lost: count only what came out, or every volume change would
+        // put the pictures further ahead of the sound.
+        const AVCodecContext& encoder = *MainOutput().AudioEncoder;
+        mic_samples_in_ =
+            av_rescale_q(audio_index_ * encoder.frame_size, encoder.time_base,
+                         AVRational{1, SampleTimeBaseDenominator(Owner->MicWorker()->DecoderContext())});
     }
     auto mixer = std::make_unique<TAudioMixer>();
     InitAudioMixer(*mixer, Owner->MicWorker()->DecoderContext(), mic_volume,
