@@ -1,12 +1,20 @@
 #include "streaming/AudioCaptureThread.h"
 
 #include <chrono>
+#include <cstdint>
+#include <cstdlib>
 #include <stdexcept>
 #include <thread>
 
 namespace streaming {
 
 namespace {
+
+// The pulse input's defaults (signed 16-bit samples) where the caller sets nothing else.
+constexpr int kPulseDefaultRate = 48000;
+constexpr int kPulseDefaultChannels = 2;
+constexpr int kPulseSampleBytes = 2;
+constexpr int kFragmentMs = 20;
 
 void SleepMs(int milliseconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
@@ -24,7 +32,25 @@ TAudioCaptureThread::~TAudioCaptureThread() {
 
 void TAudioCaptureThread::Open(const std::string& source, AVDictionary** options,
                                const TCaptureTexts& texts) {
-    Capture = OpenCaptureInput("pulse", source, options, AVMEDIA_TYPE_AUDIO, texts);
+    AVDictionary* own = nullptr;
+    if (options != nullptr) {
+        av_dict_copy(&own, *options, 0);
+    }
+    const AVDictionaryEntry* rate = av_dict_get(own, "sample_rate", nullptr, 0);
+    const int sample_rate = rate != nullptr ? std::atoi(rate->value) : kPulseDefaultRate;
+    // The sound server hands over 20 ms at a time instead of its own default, which let the sound fall up to
+    // 0.3 s behind the picture on a loaded machine (10 ms would cost three times the CPU of 20 ms). Only the
+    // hand-over changes, not the samples.
+    av_dict_set_int(
+        &own, "fragment_size",
+        std::int64_t{sample_rate} * kPulseDefaultChannels * kPulseSampleBytes * kFragmentMs / 1000, 0);
+    try {
+        Capture = OpenCaptureInput("pulse", source, &own, AVMEDIA_TYPE_AUDIO, texts);
+    } catch (...) {
+        av_dict_free(&own);
+        throw;
+    }
+    av_dict_free(&own);
 }
 
 void TAudioCaptureThread::Execute() {
@@ -53,9 +79,10 @@ void TAudioCaptureThread::CaptureLoop() {
         SleepMs(1);
     }
     while (Running()) {
-        SleepMs(1);
         av_packet_unref(packet.get());
+        // The read waits for the sound server; only a failed one pauses before the next try.
         if (av_read_frame(Capture.Input.get(), packet.get()) < 0) {
+            SleepMs(1);
             continue;
         }
         if (StopCheckAfterRead && (Terminated() || State != kLiveRunning)) {

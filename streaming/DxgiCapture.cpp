@@ -56,6 +56,21 @@ TDxgiCapture::~TDxgiCapture() = default;
 
 bool TDxgiCapture::CaptureFrame(const std::string& deviceName, std::uint8_t* buffer, int& width,
                                 int& height) {
+    const std::uint8_t* pixels = nullptr;
+    int picture_width = 0;
+    int picture_height = 0;
+    if (!CaptureFrameView(deviceName, pixels, picture_width, picture_height)) {
+        return false;
+    }
+    std::memcpy(buffer, pixels,
+                static_cast<std::size_t>(picture_width) * static_cast<std::size_t>(picture_height) * 4);
+    width = picture_width;
+    height = picture_height;
+    return true;
+}
+
+bool TDxgiCapture::CaptureFrameView(const std::string& deviceName, const std::uint8_t*& pixels, int& width,
+                                    int& height) {
     const std::string& name = deviceName.empty() ? DefaultDeviceName : deviceName;
     DesktopAttached = true;
     const auto found = Outputs.find(name);
@@ -66,16 +81,17 @@ bool TDxgiCapture::CaptureFrame(const std::string& deviceName, std::uint8_t* buf
     if (output.Width <= 0 || output.Height <= 0) {
         return false;
     }
-    // A display whose picture does not fit the buffer is refused (a wide one that fits is delivered).
+    // A display whose picture does not fit the callers' buffer is refused (a wide one that fits is
+    // delivered).
     const std::size_t bytes =
         static_cast<std::size_t>(output.Width) * static_cast<std::size_t>(output.Height) * 4;
-    if (bytes > kDxgiBufferBytes) {
+    std::uint8_t* view = nullptr;
+    if (bytes > kDxgiBufferBytes ||
+        Source->GrabView(output.Watch, view) != platform::capture::FrameResult::NewFrame) {
         return false;
     }
-    if (Source->Grab(output.Watch, buffer, kDxgiBufferBytes) != platform::capture::FrameResult::NewFrame) {
-        return false;
-    }
-    std::memset(buffer, 0, std::min(kZeroedBytes, bytes));
+    std::memset(view, 0, std::min(kZeroedBytes, bytes));
+    pixels = view;
     width = output.Width;
     height = output.Height;
     return true;

@@ -43,6 +43,10 @@ class TDxgiCapture {
     // buffer holds kDxgiBufferBytes; a display whose picture needs more is refused. Throws "DeviceName NOT
     // found".
     bool CaptureFrame(const std::string& deviceName, std::uint8_t* buffer, int& width, int& height);
+    // The same without the copy: pixels points at the new picture inside the capture, valid only until the
+    // next capture, so the caller uses it before it lets go of CaptureLock.
+    bool CaptureFrameView(const std::string& deviceName, const std::uint8_t*& pixels, int& width,
+                          int& height);
 
     // Releases the outputs and the X connection; the caller then drops the object.
     void Free();

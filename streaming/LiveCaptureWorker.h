@@ -27,7 +27,7 @@ namespace streaming {
 
 class TLiveCaptureWorker : public TMediaThread {
   public:
-    std::atomic<std::int32_t> State{kLiveStarting};
+    TLiveState State{kLiveStarting};
 };
 
 // Fills Fifo with YUV420P pictures of the output size, one per frame interval, offered as it is.

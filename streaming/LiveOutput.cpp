@@ -11,6 +11,8 @@ namespace streaming {
 
 namespace {
 
+constexpr int kVideoEncoderThreads = 2;
+
 // A fresh dictionary per encoder: opening an encoder takes the entries it uses out of it.
 AVDictionary* EncoderOptions() {
     AVDictionary* options = nullptr;
@@ -83,6 +85,10 @@ void TLiveOutput::AddStreams(int width, int height, int fps, int gop) {
     VideoEncoder->max_qdiff = 4;
     VideoEncoder->qcompress = 0.8f;
     VideoEncoder->me_range = 0;
+    // A few slice threads: x264's automatic count (1.5 per core) cuts a 1080p picture into slices of a few
+    // macroblock rows whose hand-offs cost more CPU than they save (1600x1080 at 10 fps: about 22 ms a
+    // picture against 12 ms with two threads), and each slice costs bits.
+    VideoEncoder->thread_count = kVideoEncoderThreads;
     if (global_header) {
         VideoEncoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     }

@@ -46,6 +46,7 @@ TLivePusher::TLivePusher(float osVersion, const std::string& device, const std::
       MicVolume(std::min(micVolume, 100)),
       SysVolume(std::min(sysVolume, 100)),
       factory_(std::move(factory)) {
+    State.Attach(&StateChanges);
     RegisterMediaLibrary();
 }
 
@@ -151,12 +152,14 @@ void TLivePusher::CreateWorkers() {
         throw LiveException(kLiveCaptureError, "No capture workers are available.");
     }
     Target = std::make_unique<TTargetThread>(Url, RecordPath, Width, Height, Fps, Gop, this);
+    Target->State.Attach(&StateChanges);
     std::string device;
     {
         std::lock_guard lock(workers_lock_);
         device = Device;
     }
     auto screen = factory_->CreateScreen(device, OsVersion, Width, Height, Fps, this);
+    Follow(*screen, screen->Fifo.WriteSignal);
     {
         // A SetDevice between the copy above and here still reaches the new worker.
         std::lock_guard lock(workers_lock_);
@@ -165,15 +168,27 @@ void TLivePusher::CreateWorkers() {
             Screen->SetDeviceName(Device);
         }
     }
-    Mic = factory_->CreateMic(MicName, MicVolume.load(), this);
-    Cap = factory_->CreateSystemSound(SysVolume.load(), this);
+    auto mic = factory_->CreateMic(MicName, MicVolume.load(), this);
+    Follow(*mic, mic->Fifo.WriteSignal);
+    Mic = std::move(mic);
+    auto cap = factory_->CreateSystemSound(SysVolume.load(), this);
+    Follow(*cap, cap->Fifo.WriteSignal);
+    Cap = std::move(cap);
+}
+
+void TLivePusher::Follow(TLiveCaptureWorker& worker, TLiveSignalLink& fifo_written) {
+    worker.State.Attach(&StateChanges);
+    worker.State.Attach(&Target->Changes);
+    fifo_written.Attach(&Target->Changes);
 }
 
 void TLivePusher::Watch() {
     if (TerminateRequested()) {
         return;
     }
+    // Sleeps until one of the five states changes: every store wakes StateChanges, Stop included.
     while (true) {
+        const std::uint64_t seen = StateChanges.Changes();
         const std::int32_t worker_states[] = {Target->State.load(), Screen->State.load(), Mic->State.load(),
                                               Cap->State.load()};
         if (State.load() == kLiveStopped ||
@@ -185,10 +200,10 @@ void TLivePusher::Watch() {
             State.compare_exchange_strong(starting, kLiveRunning)) {
             Report(1, "OK");
         }
-        SleepMs(1);
         if (TerminateRequested()) {
             return;
         }
+        StateChanges.WaitForChange(seen);
     }
 }
 

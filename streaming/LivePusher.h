@@ -61,12 +61,16 @@ class TLivePusher {
     void Execute();
     void Run();
     void CreateWorkers();
+    // Wakes the watch on the worker's state changes and the output thread on those and its FIFO writes.
+    void Follow(TLiveCaptureWorker& worker, TLiveSignalLink& fifo_written);
     void Watch();
     void Teardown();
     void Report(int code, const std::string& message);
     bool TerminateRequested() const { return terminate_requested_.load(); }
 
-    std::atomic<std::int32_t> State{kLiveStarting};
+    // Woken by every store of State and of the cycle's worker states.
+    TLiveStateSignal StateChanges;
+    TLiveState State{kLiveStarting};
     std::shared_ptr<::TLiveStatusNotify> Notify;
     float OsVersion = 0;
     std::string Device;  // guarded by workers_lock_

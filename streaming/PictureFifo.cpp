@@ -41,11 +41,15 @@ std::size_t TPictureFifo::PictureBytes(int width, int height) {
 
 bool TPictureFifo::WritePicture(const AVFrame& picture) {
     const std::size_t picture_bytes = PictureBytes(picture.width, picture.height);
-    std::lock_guard lock(FifoLock);
-    if (Fifo == nullptr || picture_bytes == 0 || av_fifo_can_write(Fifo) < picture_bytes) {
-        return false;
+    {
+        std::lock_guard lock(FifoLock);
+        if (Fifo == nullptr || picture_bytes == 0 || av_fifo_can_write(Fifo) < picture_bytes) {
+            return false;
+        }
+        ForEachRow(picture,
+                   [this](std::uint8_t* row, std::size_t bytes) { av_fifo_write(Fifo, row, bytes); });
     }
-    ForEachRow(picture, [this](std::uint8_t* row, std::size_t bytes) { av_fifo_write(Fifo, row, bytes); });
+    WriteSignal.Notify();
     return true;
 }
 

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <mutex>
 
+#include "streaming/LiveState.h"
+
 extern "C" {
 #include <libavutil/fifo.h>
 #include <libavutil/frame.h>
@@ -40,6 +42,9 @@ class TPictureFifo {
 
     std::size_t Size() const;
     std::size_t Space() const;
+
+    // Notified after every write (the output thread waits on it).
+    TLiveSignalLink WriteSignal;
 
   private:
     mutable std::mutex FifoLock;

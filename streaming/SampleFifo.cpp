@@ -28,13 +28,18 @@ void TSampleFifo::CreateFor(const AVCodecContext& decoder) {
 }
 
 bool TSampleFifo::WriteFrame(const AVFrame& frame) {
-    std::lock_guard lock(FifoLock);
-    // av_audio_fifo_write would grow the queue: test the room first.
-    if (Fifo == nullptr || frame.nb_samples <= 0 || av_audio_fifo_space(Fifo) < frame.nb_samples) {
-        return false;
+    bool written = false;
+    {
+        std::lock_guard lock(FifoLock);
+        // av_audio_fifo_write would grow the queue: test the room first.
+        if (Fifo == nullptr || frame.nb_samples <= 0 || av_audio_fifo_space(Fifo) < frame.nb_samples) {
+            return false;
+        }
+        written = av_audio_fifo_write(Fifo, reinterpret_cast<void**>(frame.extended_data),
+                                      frame.nb_samples) == frame.nb_samples;
     }
-    return av_audio_fifo_write(Fifo, reinterpret_cast<void**>(frame.extended_data), frame.nb_samples) ==
-           frame.nb_samples;
+    WriteSignal.Notify();
+    return written;
 }
 
 int TSampleFifo::Read(AVFrame& frame, int sample_count) {

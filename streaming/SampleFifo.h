@@ -5,6 +5,8 @@
 
 #include <mutex>
 
+#include "streaming/LiveState.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/audio_fifo.h>
@@ -37,6 +39,9 @@ class TSampleFifo {
 
     int Size() const;
     int Space() const;
+
+    // Notified after every write (the output thread waits on it).
+    TLiveSignalLink WriteSignal;
 
   private:
     mutable std::mutex FifoLock;

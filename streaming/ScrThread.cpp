@@ -4,7 +4,6 @@
 #include <chrono>
 #include <stdexcept>
 #include <thread>
-#include <vector>
 
 #include "streaming/DxgiCapture.h"
 
@@ -64,8 +63,7 @@ TScrThread::TScrThread(const std::string& deviceName, float osVersion, int width
     AVDictionary* options = nullptr;
     av_dict_set(&options, "framerate", std::to_string(Fps).c_str(), 0);
     try {
-        Capture =
-            OpenCaptureInput("x11grab", OwnDisplayName(), &options, AVMEDIA_TYPE_VIDEO, kRecorderTexts);
+        Capture = OpenCaptureInput("x11grab", OwnDisplayName(), &options, AVMEDIA_TYPE_VIDEO, kRecorderTexts);
     } catch (...) {
         av_dict_free(&options);
         throw;
@@ -112,11 +110,8 @@ void TScrThread::WaitForOutput() {
 }
 
 void TScrThread::CaptureLoop() {
-    std::vector<std::uint8_t> screen;
     PacketHandle packet;
-    if (UsesDxgi()) {
-        screen.resize(kDxgiBufferBytes);
-    } else {
+    if (!UsesDxgi()) {
         packet.reset(av_packet_alloc());
     }
     FrameHandle captured(av_frame_alloc());
@@ -150,7 +145,7 @@ void TScrThread::CaptureLoop() {
         if (ShouldLeave()) {
             break;
         }
-        if (DxgiPass(screen.data(), captured_width, captured_height, failures)) {
+        if (DxgiPass(captured_width, captured_height, failures)) {
             due += interval;
             // A pass that ran late starts a new schedule instead of catching up with a burst.
             due = std::max(due, std::chrono::steady_clock::now());
@@ -161,13 +156,19 @@ void TScrThread::CaptureLoop() {
     Picture.reset();
 }
 
-bool TScrThread::DxgiPass(std::uint8_t* screen, int& captured_width, int& captured_height, int& failures) {
+bool TScrThread::DxgiPass(int& captured_width, int& captured_height, int& failures) {
     const std::shared_ptr<const std::string> device = CurrentDeviceName();
-    bool captured = false;
     {
         std::lock_guard lock(CaptureLock);
-        captured = DxgiCapture && DxgiCapture->CaptureFrame(*device, screen, captured_width, captured_height);
+        // The picture is converted where the capture read it (no copy of the whole screen), so before the
+        // lock is let go: the next capture, ours or the desktop pusher's, reuses that memory.
+        const std::uint8_t* pixels = nullptr;
+        const bool captured =
+            DxgiCapture && DxgiCapture->CaptureFrameView(*device, pixels, captured_width, captured_height);
         failures = captured ? 0 : failures + 1;
+        if (captured) {
+            converted_ = Convert(pixels, captured_width, captured_height);
+        }
         if (failures >= kRecreateAfterFailures) {
             if (DxgiCapture) {
                 DxgiCapture->Free();
@@ -177,25 +178,24 @@ bool TScrThread::DxgiPass(std::uint8_t* screen, int& captured_width, int& captur
             CreateDxgiCapture();
         }
     }
-    if (captured_width <= 0 || captured_height <= 0) {
+    if (captured_width <= 0 || captured_height <= 0 || !converted_) {
         return false;
     }
     // An unchanged screen queues the last converted picture again, so the output never starves.
-    if (captured || !converted_) {
-        Scaler.reset(sws_getCachedContext(Scaler.release(), captured_width, captured_height, AV_PIX_FMT_BGRA,
-                                          Width, Height, AV_PIX_FMT_YUV420P,
-                                          ScalerFlags(captured_width, captured_height, Width, Height), nullptr,
-                                          nullptr, nullptr));
-        if (!Scaler) {
-            return false;
-        }
-        const std::uint8_t* source_planes[4] = {screen, nullptr, nullptr, nullptr};
-        const int source_strides[4] = {captured_width * 4, 0, 0, 0};
-        sws_scale(Scaler.get(), source_planes, source_strides, 0, captured_height, Picture->data,
-                  Picture->linesize);
-        converted_ = true;
-    }
     Queue();
+    return true;
+}
+
+bool TScrThread::Convert(const std::uint8_t* bgra, int width, int height) {
+    Scaler.reset(sws_getCachedContext(Scaler.release(), width, height, AV_PIX_FMT_BGRA, Width, Height,
+                                      AV_PIX_FMT_YUV420P, ScalerFlags(width, height, Width, Height), nullptr,
+                                      nullptr, nullptr));
+    if (!Scaler) {
+        return false;
+    }
+    const std::uint8_t* source_planes[4] = {bgra, nullptr, nullptr, nullptr};
+    const int source_strides[4] = {width * 4, 0, 0, 0};
+    sws_scale(Scaler.get(), source_planes, source_strides, 0, height, Picture->data, Picture->linesize);
     return true;
 }
 

@@ -35,7 +35,9 @@ class TScrThread : public TLiveScreenWorker {
     void WaitForOutput();
     bool ShouldLeave() const;
     // False while nothing was captured yet (the next try comes after 10 ms).
-    bool DxgiPass(std::uint8_t* screen, int& captured_width, int& captured_height, int& failures);
+    bool DxgiPass(int& captured_width, int& captured_height, int& failures);
+    // BGRA of width x height into Picture; false when no scaler can be made for it.
+    bool Convert(const std::uint8_t* bgra, int width, int height);
     void RecorderPass(AVPacket& packet, AVFrame& captured);
     void Queue();
 
@@ -49,7 +51,7 @@ class TScrThread : public TLiveScreenWorker {
     TOutputStateReader OutputState;
     mutable std::mutex DeviceNameLock;
     std::shared_ptr<const std::string> DeviceName;
-    bool converted_ = false;  // Picture holds the last capture
+    bool converted_ = false;  // Picture holds the last capture, converted
 };
 
 }  // namespace streaming

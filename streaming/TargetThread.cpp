@@ -1,5 +1,6 @@
 #include "streaming/TargetThread.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <stdexcept>
@@ -23,10 +24,11 @@ namespace streaming {
 namespace {
 
 constexpr std::int64_t kOutputDeadlineMs = 10'000;
-constexpr int kPictureWaits = 1001;
-constexpr int kPictureWaitMs = 10;
-constexpr int kSampleWaits = 4;
-constexpr int kSampleWaitMs = 10;
+// About 10 s without a whole picture ends the loop (1001 checks 10 ms apart, as it used to poll).
+constexpr auto kPictureTimeout = std::chrono::milliseconds(10'010);
+// At most 40 ms for a chunk of each sound, then on with what is there.
+constexpr auto kSampleTimeout = std::chrono::milliseconds(40);
+constexpr auto kLongestSleep = std::chrono::milliseconds(100);
 constexpr std::int64_t kMixerRebuildMs = 1000;
 // The media library's invalid-argument code, returned for a rejected time stamp.
 constexpr int kRejectedTimestamp = -22;
@@ -44,6 +46,7 @@ int ChunkSamples(const AVCodecContext& decoder) {
 TTargetThread::TTargetThread(const std::string& url, const std::string& recordPath, int width, int height,
                              int fps, int gop, TLivePusher* owner)
     : Url(url), RecordPath(recordPath), Width(width), Height(height), Fps(fps), Gop(gop), Owner(owner) {
+    State.Attach(&Changes);
     if (!Url.empty()) {
         OpenLive();
     }
@@ -174,9 +177,29 @@ bool TTargetThread::KeepGoing() const {
     return !Terminated() && State.load() == kLiveRunning && WorkersRunning();
 }
 
+template <typename Ready>
+bool TTargetThread::WaitUntil(Ready ready, std::chrono::steady_clock::duration timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (true) {
+        const std::uint64_t seen = Changes.Changes();
+        if (ready()) {
+            return true;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline) {
+            return false;
+        }
+        Changes.WaitForChange(seen,
+                              std::min<std::chrono::steady_clock::duration>(deadline - now, kLongestSleep));
+    }
+}
+
 bool TTargetThread::VideoAhead() {
-    TLiveOutput& main = MainOutput();
-    return av_compare_ts(video_pts_, main.VideoStream->time_base, audio_pts_, main.AudioStream->time_base) >
+    // Against the sound taken into the mixer, not the sound encoded: the mixer's frames and the AAC encoder
+    // hold back 23-46 ms, and a picture taken when the encoded sound reached its frame time came that much
+    // late to it (at 25 fps the flash was 78 ms before its beep, now 38 ms).
+    const AVRational sound_time_base{1, SampleTimeBaseDenominator(Owner->MicWorker()->DecoderContext())};
+    return av_compare_ts(video_pts_, MainOutput().VideoStream->time_base, mic_samples_in_, sound_time_base) >
            0;
 }
 
@@ -201,8 +224,8 @@ void TTargetThread::WriteLoop() {
         }
         return false;
     };
-    while (!Terminated() && State.load() == kLiveRunning && any_starting()) {
-        SleepMs(1);
+    while (!WaitUntil([&] { return Terminated() || State.load() != kLiveRunning || !any_starting(); },
+                      kLongestSleep)) {
     }
 
     FramePtr picture(av_frame_alloc());
@@ -224,7 +247,7 @@ void TTargetThread::WriteLoop() {
             if (!KeepGoing()) {
                 break;
             }
-            SleepMs(1);
+            // No pause between rounds: each step sleeps on Changes while its queue is short.
             const bool keep_going = VideoAhead() ? AudioStep(*packet) : VideoStep(*picture, *packet);
             if (!keep_going) {
                 break;
@@ -252,14 +275,8 @@ void TTargetThread::WriteLoop() {
 bool TTargetThread::VideoStep(AVFrame& picture, AVPacket& packet) {
     TLiveScreenWorker* screen = Owner->ScreenWorker();
     const std::size_t picture_bytes = TPictureFifo::PictureBytes(Width, Height);
-    int waits = 0;
-    while (screen->Fifo.Size() < picture_bytes && KeepGoing()) {
-        if (waits == kPictureWaits) {
-            State = kLiveEnded;
-            break;
-        }
-        SleepMs(kPictureWaitMs);
-        ++waits;
+    if (!WaitUntil([&] { return screen->Fifo.Size() >= picture_bytes || !KeepGoing(); }, kPictureTimeout)) {
+        State = kLiveEnded;
     }
     if (!KeepGoing()) {
         return false;
@@ -305,7 +322,6 @@ bool TTargetThread::VideoStep(AVFrame& picture, AVPacket& packet) {
         }
     }
     ++frame_index_;
-    SleepMs(1);
     return true;
 }
 
@@ -318,6 +334,12 @@ void TTargetThread::EnsureMixer() {
             return;
         }
         Mixer.reset();
+        // The samples inside the old graph are lost: count only what came out, or every volume change would
+        // put the pictures further ahead of the sound.
+        const AVCodecContext& encoder = *MainOutput().AudioEncoder;
+        mic_samples_in_ =
+            av_rescale_q(audio_index_ * encoder.frame_size, encoder.time_base,
+                         AVRational{1, SampleTimeBaseDenominator(Owner->MicWorker()->DecoderContext())});
     }
     auto mixer = std::make_unique<TAudioMixer>();
     InitAudioMixer(*mixer, Owner->MicWorker()->DecoderContext(), mic_volume,
@@ -368,18 +390,23 @@ bool TTargetThread::AudioStep(AVPacket& packet) {
     const AVCodecContext& sys_decoder = sys->DecoderContext();
     const int mic_chunk = ChunkSamples(mic_decoder);
     const int sys_chunk = ChunkSamples(sys_decoder);
-    for (int waits = 0;
-         waits < kSampleWaits && (mic->Fifo.Size() < mic_chunk || sys->Fifo.Size() < sys_chunk); ++waits) {
-        SleepMs(kSampleWaitMs);
+    auto whole_chunks = [&] { return mic->Fifo.Size() >= mic_chunk && sys->Fifo.Size() >= sys_chunk; };
+    if (!whole_chunks()) {
+        WaitUntil([&] { return whole_chunks() || !KeepGoing(); }, kSampleTimeout);
         if (!KeepGoing()) {
             return false;
         }
     }
 
     EnsureMixer();
+    // Only this thread reads the queue: a whole chunk now is still one at the push.
+    const bool mic_whole = mic->Fifo.Size() >= mic_chunk;
     if (!PushChunk(Mixer->MicSource, mic_decoder, mic->Fifo, mic_chunk, false) ||
         !PushChunk(Mixer->SysSource, sys_decoder, sys->Fifo, sys_chunk, true)) {
         return false;
+    }
+    if (mic_whole) {
+        mic_samples_in_ += mic_chunk;
     }
 
     FramePtr mixed(av_frame_alloc());
@@ -425,9 +452,6 @@ bool TTargetThread::EncodeMixed(AVFrame& mixed, AVPacket& packet) {
             packet.pts = av_rescale_q_rnd(stamp, encoder->time_base, to, rounding);
             packet.dts = packet.pts;
             packet.duration = av_rescale_q_rnd(encoder->frame_size, encoder->time_base, to, rounding);
-            if (output == &MainOutput()) {
-                audio_pts_ = packet.pts;
-            }
             if (output == &Live) {
                 IoStamp = MediaClockMs();
             }

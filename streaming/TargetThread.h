@@ -4,6 +4,7 @@
 // per output (video) or once in all (audio) and writes interleaved packets to every open output.
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -30,7 +31,10 @@ class TTargetThread : public TMediaThread {
                   int gop, TLivePusher* owner);
     ~TTargetThread() override;
 
-    std::atomic<std::int32_t> State{kLiveStarting};
+    // Woken by State, and (attached by the pusher) by the workers' states and their FIFO writes: the loop
+    // sleeps on it while it waits for pictures or sound.
+    TLiveStateSignal Changes;
+    TLiveState State{kLiveStarting};
 
   protected:
     void Execute() override;
@@ -55,6 +59,10 @@ class TTargetThread : public TMediaThread {
     void EnsureMixer();
     bool WorkersRunning() const;
     bool KeepGoing() const;
+    // Sleeps on Changes until ready() holds, for at most timeout; false when it ran out (ready() is checked
+    // once more at the end). Terminate() wakes nobody, so a wait looks again after at most 100 ms.
+    template <typename Ready>
+    bool WaitUntil(Ready ready, std::chrono::steady_clock::duration timeout);
     // The output whose streams the audio/video comparison, the audio encoder and the mixer use.
     TLiveOutput& MainOutput() { return Live.IsOpen() ? Live : Record; }
     bool VideoAhead();
@@ -79,7 +87,7 @@ class TTargetThread : public TMediaThread {
     std::int64_t frame_index_ = 0;
     std::int64_t audio_index_ = 0;
     std::int64_t video_pts_ = 0;
-    std::int64_t audio_pts_ = 0;
+    std::int64_t mic_samples_in_ = 0;  // microphone samples pushed into the mixer
     bool write_failed_ = false;
     bool recorded_media_ = false;  // read by the destructor after the thread has ended
 };

@@ -58,6 +58,9 @@ class ScreenSource {
     // watch's last delivered picture. On NoChange and Error nothing is written. The buffer must hold
     // width * height * 4 bytes.
     FrameResult Grab(int watch, std::uint8_t* bgra, std::size_t bgra_bytes);
+    // The same without the copy: on NewFrame pixels points at the area's packed BGRA rows where the server
+    // wrote them, valid (and writable) until the next Grab or GrabView of this source.
+    FrameResult GrabView(int watch, std::uint8_t*& pixels);
 
     // The pointer's current shape and position; width and height 0 when the server cannot tell.
     CursorImage Cursor();

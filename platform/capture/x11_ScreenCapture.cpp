@@ -9,6 +9,7 @@
 #include <xcb/xfixes.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -136,6 +137,54 @@ struct ScreenSource::Impl {
         }
         return false;
     }
+
+    // Reads the watch's area into the segment when it changed; pixels and bytes then tell where it lies.
+    // room is what the caller can take (Error when the area needs more).
+    FrameResult Read(int watch, std::size_t room, std::uint8_t*& pixels, std::size_t& bytes) {
+        if (watch < 0 || static_cast<std::size_t>(watch) >= watchers.size()) {
+            return FrameResult::Error;
+        }
+        Watcher& watcher = watchers[static_cast<std::size_t>(watch)];
+        const Area& area = watcher.area;
+        if (area.width <= 0 || area.height <= 0 || area.x < 0 || area.y < 0 ||
+            area.x + area.width > screen->width_in_pixels ||
+            area.y + area.height > screen->height_in_pixels) {
+            return FrameResult::Error;
+        }
+        bytes = static_cast<std::size_t>(area.width) * static_cast<std::size_t>(area.height) * 4;
+        if (room < bytes || xcb_connection_has_error(connection)) {
+            return FrameResult::Error;
+        }
+        DropEvents();
+
+        bool failed = false;
+        const bool damaged = TakeDamage(watcher, failed);
+        if (failed) {
+            return FrameResult::Error;
+        }
+        if (damaged) {
+            watcher.picture_pending = true;
+        }
+        if (!watcher.picture_pending) {
+            return FrameResult::NoChange;
+        }
+        if (!EnsureSegment(bytes)) {
+            return FrameResult::Error;
+        }
+        Reply<xcb_shm_get_image_reply_t> image(xcb_shm_get_image_reply(
+            connection,
+            xcb_shm_get_image(connection, screen->root, static_cast<std::int16_t>(area.x),
+                              static_cast<std::int16_t>(area.y), static_cast<std::uint16_t>(area.width),
+                              static_cast<std::uint16_t>(area.height), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP,
+                              segment, 0),
+            nullptr));
+        if (!image || image->size < bytes) {
+            return FrameResult::Error;
+        }
+        watcher.picture_pending = false;
+        pixels = static_cast<std::uint8_t*>(segment_memory);
+        return FrameResult::NewFrame;
+    }
 };
 
 ScreenSource::ScreenSource(const std::string& display_name) : impl_(std::make_unique<Impl>()) {
@@ -220,55 +269,21 @@ int ScreenSource::Watch(const Area& area) {
 }
 
 FrameResult ScreenSource::Grab(int watch, std::uint8_t* bgra, std::size_t bgra_bytes) {
-    if (watch < 0 || static_cast<std::size_t>(watch) >= impl_->watchers.size() || bgra == nullptr) {
+    if (bgra == nullptr) {
         return FrameResult::Error;
     }
-    Watcher& watcher = impl_->watchers[static_cast<std::size_t>(watch)];
-    const Area& area = watcher.area;
-    const int screen_width = ScreenWidth();
-    const int screen_height = ScreenHeight();
-    if (area.width <= 0 || area.height <= 0 || area.x < 0 || area.y < 0 ||
-        area.x + area.width > screen_width || area.y + area.height > screen_height) {
-        return FrameResult::Error;
+    std::uint8_t* pixels = nullptr;
+    std::size_t bytes = 0;
+    const FrameResult result = impl_->Read(watch, bgra_bytes, pixels, bytes);
+    if (result == FrameResult::NewFrame) {
+        std::memcpy(bgra, pixels, bytes);
     }
-    const std::size_t bytes =
-        static_cast<std::size_t>(area.width) * static_cast<std::size_t>(area.height) * 4;
-    if (bgra_bytes < bytes) {
-        return FrameResult::Error;
-    }
-    xcb_connection_t* c = impl_->connection;
-    if (xcb_connection_has_error(c)) {
-        return FrameResult::Error;
-    }
-    impl_->DropEvents();
+    return result;
+}
 
-    bool failed = false;
-    const bool damaged = impl_->TakeDamage(watcher, failed);
-    if (failed) {
-        return FrameResult::Error;
-    }
-    if (damaged) {
-        watcher.picture_pending = true;
-    }
-    if (!watcher.picture_pending) {
-        return FrameResult::NoChange;
-    }
-    if (!impl_->EnsureSegment(bytes)) {
-        return FrameResult::Error;
-    }
-    Reply<xcb_shm_get_image_reply_t> image(xcb_shm_get_image_reply(
-        c,
-        xcb_shm_get_image(c, impl_->screen->root, static_cast<std::int16_t>(area.x),
-                          static_cast<std::int16_t>(area.y), static_cast<std::uint16_t>(area.width),
-                          static_cast<std::uint16_t>(area.height), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP,
-                          impl_->segment, 0),
-        nullptr));
-    if (!image || image->size < bytes) {
-        return FrameResult::Error;
-    }
-    std::memcpy(bgra, impl_->segment_memory, bytes);
-    watcher.picture_pending = false;
-    return FrameResult::NewFrame;
+FrameResult ScreenSource::GrabView(int watch, std::uint8_t*& pixels) {
+    std::size_t bytes = 0;
+    return impl_->Read(watch, SIZE_MAX, pixels, bytes);
 }
 
 CursorImage ScreenSource::Cursor() {

@@ -102,6 +102,8 @@ TEST(PictureFifoTest, FullQueueDropsWholePicturesAndNeverGrows) {
     EXPECT_EQ(fifo.Space(), 0u);
 
     fifo.Create();
+    TLiveStateSignal written_signal;
+    fifo.WriteSignal.Attach(&written_signal);
     FramePtr picture = MakePicture(1920, 1080, 32);
     FillPattern(*picture, 1);
     int written = 0;
@@ -110,6 +112,8 @@ TEST(PictureFifoTest, FullQueueDropsWholePicturesAndNeverGrows) {
     }
     EXPECT_EQ(written, 10);
     EXPECT_EQ(fifo.Size(), TPictureFifo::kCapacityBytes);
+    EXPECT_EQ(written_signal.Changes(), 10u)
+        << "every picture written wakes the reader, a dropped one does not";
 
     TPictureFifo small_pictures;
     small_pictures.Create();
@@ -144,6 +148,8 @@ TEST(SampleFifoTest, CapacityIsThreeTimesTheTimeBaseDenominatorAndAnUnsetTimeBas
 TEST(SampleFifoTest, FramesThatDoNotFitAreDroppedWholeAndChunksReadBack) {
     TSampleFifo fifo;
     fifo.Create(AV_SAMPLE_FMT_S16, 1, 3000);
+    TLiveStateSignal written_signal;
+    fifo.WriteSignal.Attach(&written_signal);
     FramePtr frame(av_frame_alloc());
     frame->format = AV_SAMPLE_FMT_S16;
     frame->nb_samples = 1024;
@@ -157,6 +163,7 @@ TEST(SampleFifoTest, FramesThatDoNotFitAreDroppedWholeAndChunksReadBack) {
     EXPECT_TRUE(fifo.WriteFrame(*frame));
     EXPECT_FALSE(fifo.WriteFrame(*frame)) << "only 952 samples of room left";
     EXPECT_EQ(fifo.Size(), 2048);
+    EXPECT_EQ(written_signal.Changes(), 2u) << "the dropped frame wakes nobody";
 
     FramePtr chunk(av_frame_alloc());
     chunk->format = AV_SAMPLE_FMT_S16;

@@ -121,14 +121,14 @@ std::vector<double> VideoTimes(const QString& path) {
     return times;
 }
 
-// A timing measurement, run by hand on a quiet machine (--gtest_also_run_disabled_tests): on the shared
-// build machine the sound path's latency alone varies by more than the tolerance.
-TEST_F(LiveCaptureRecordingTest, DISABLED_EveryFlashIsRecordedWithinAFrameOfItsBeep) {
+// Picture and sound in step: the flash of every second within a frame interval plus 50 ms of its beep. The
+// binary runs alone (SERIAL); 20 ms sound fragments keep the sound's latency from growing with the load.
+TEST_F(LiveCaptureRecordingTest, EveryFlashIsRecordedWithinAFrameOfItsBeep) {
     const struct {
         int width;
         int height;
         int fps;
-    } cases[] = {{1600, 1080, 10}, {1280, 720, 10}};
+    } cases[] = {{1600, 1080, 10}, {1280, 720, 10}, {1600, 1080, 25}, {1280, 720, 25}};
     tone_.reset();  // only the beeps sound
     for (const auto& c : cases) {
         const std::string name = std::to_string(c.width) + "x" + std::to_string(c.height) + "@" +

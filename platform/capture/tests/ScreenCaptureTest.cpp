@@ -61,6 +61,26 @@ TEST_F(ScreenCaptureTest, FirstGrabDeliversThenNoChangeUntilTheAreaIsDrawn) {
     EXPECT_EQ(source.Grab(watch, untouched.data(), untouched.size()), FrameResult::NoChange);
 }
 
+TEST_F(ScreenCaptureTest, ViewShowsThePictureInPlaceAndFollowsTheChangeTracking) {
+    SolidWindow window(kTeach2, 0x204080);
+    ScreenSource source;
+    const int watch = source.Watch(kTeach2);
+    std::uint8_t* pixels = nullptr;
+    ASSERT_EQ(source.GrabView(watch, pixels), FrameResult::NewFrame);
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(RgbAt(pixels, kTeach2.width, 0, 0), 0x204080u);
+    EXPECT_EQ(RgbAt(pixels, kTeach2.width, 1599, 1079), 0x204080u);
+
+    std::uint8_t* unchanged = nullptr;
+    EXPECT_EQ(source.GrabView(watch, unchanged), FrameResult::NoChange);
+    EXPECT_EQ(unchanged, nullptr);
+
+    window.SetColour(0xC01020);
+    ASSERT_EQ(source.GrabView(watch, pixels), FrameResult::NewFrame);
+    EXPECT_EQ(RgbAt(pixels, kTeach2.width, 800, 540), 0xC01020u);
+    EXPECT_EQ(source.GrabView(99, unchanged), FrameResult::Error);
+}
+
 TEST_F(ScreenCaptureTest, WatchesOfTwoMonitorsSeeOnlyTheirOwnChanges) {
     SolidWindow left(kTeach1, 0x112233);
     SolidWindow right(kTeach2, 0x445566);
