@@ -2,7 +2,6 @@
 // long press that picks a window up and the ways a carry ends.
 #include <QCoreApplication>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPointingDevice>
 #include <QTouchEvent>
 #include <cmath>
@@ -112,16 +111,8 @@ class GesturesTest : public TileTest {
             bool changed = false;
             station_->UpdateTiles(container, changed);
         }
-        Painted(station_->LeftLayout);
-        Painted(station_->RightLayout);
-    }
-
-    static QImage Painted(QWidget* layout) {
-        QImage image(layout->size(), QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        StationForm->PaintLayout(layout, painter);
-        return image;
+        PaintedLayout(station_->LeftLayout);
+        PaintedLayout(station_->RightLayout);
     }
 
     bool StationActivated() const {
@@ -245,7 +236,7 @@ TEST_F(GesturesTest, HoldingStillFor1001MsThenMovingPicksTheWindowUp) {
     EXPECT_EQ(station_->PreviewTile->HomeRect, (common::TRect{703 - 89, 400 - 50, 703 + 89, 400 + 50}));
     EXPECT_EQ(LeftContainer->DragOverWin, doc);
     EXPECT_EQ(LeftContainer->Items, std::vector<TMonitorItem*>{station_->PreviewTile.get()});
-    const QImage left = Painted(station_->LeftLayout);
+    const QImage left = PaintedLayout(station_->LeftLayout);
     EXPECT_EQ(left.pixel(3, 2), 0xFFFF9E00u);     // the dashed placeholder over the whole half
     EXPECT_EQ(left.pixel(703, 400), kDocColour);  // the picture follows the finger, at its own size
     EXPECT_EQ(left.pixel(703 + 119, 400 + 67), kDocColour);

@@ -71,15 +71,6 @@ class StationFormTest : public ::testing::Test {
         return kept;
     }
 
-    // What the layout paints, read back.
-    static QImage Painted(QWidget* layout) {
-        QImage image(layout->size(), QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        StationForm->PaintLayout(layout, painter);
-        return image;
-    }
-
     QTemporaryDir pictures_;
     x11::FakeWindowSystem* windows_ = nullptr;
     std::unique_ptr<TStationForm> station_;
@@ -112,14 +103,14 @@ TEST_F(StationFormTest, AHalfShowsWelcomeWithoutTilesAndBackgroundsWithTheDashed
         QPainter painter(&welcome);
         painter.drawImage(QRect(0, 0, 1600, 1080), common::WelcomeBmp);
     }
-    EXPECT_EQ(Painted(station_->LeftLayout), welcome);
+    EXPECT_EQ(PaintedLayout(station_->LeftLayout), welcome);
 
     RightContainer->MaxWins = 4;
     RightContainer->AddWin(Window("tiled"));
     TVisibleWin* dragged = Window("dragged");
     QCursor::setPos(2800, 800);
     ASSERT_EQ(station_->DragOver(station_->RightLayout, QPointF(2800, 800), dragged), Qt::CopyAction);
-    const QImage right = Painted(station_->RightLayout);
+    const QImage right = PaintedLayout(station_->RightLayout);
     EXPECT_EQ(right.pixel(1, 540), 0xFF101010u);  // left of the tiles
     const common::TRect tiled = RightMonitorItemVtr[0]->TileRect;
     const QRect in_layout(tiled.Left - 1600, tiled.Top, tiled.Width(), tiled.Height());
@@ -236,7 +227,7 @@ TEST_F(StationFormTest, ARecordDestroyedDuringAHoverLeavesNoFreedTileInUse) {
     EXPECT_EQ(station_->PreviewTile, nullptr);
     bool changed = false;
     station_->UpdateTiles(LeftContainer.get(), changed);  // reads every tile in use (clean under ASan)
-    Painted(station_->LeftLayout);
+    PaintedLayout(station_->LeftLayout);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -23,6 +25,15 @@
 namespace kv {
 
 namespace x11 = platform::x11;
+
+// What the station form paints on one of its halves, read back.
+inline QImage PaintedLayout(QWidget* layout) {
+    QImage image(layout->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    StationForm->PaintLayout(layout, painter);
+    return image;
+}
 
 class TileTest : public ::testing::Test {
   protected:
