@@ -7,8 +7,8 @@
 #include <QGuiApplication>
 #include <QImage>
 
-#include <cstdio>
 
+#include "BenchGoals.h"
 #include "platform/displays/FakeDisplays.h"
 #include "platform/x11/Windows.h"
 #include "shell/DisplayList.h"
@@ -45,6 +45,8 @@ void BM_CaptureDesktop(benchmark::State& state) {
 
 class Recorder : public benchmark::ConsoleReporter {
   public:
+    // Plain text: the goal lines after the table are read from the output.
+    Recorder() : benchmark::ConsoleReporter(OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             if (run.benchmark_name().find("BareCapture") != std::string::npos) {
@@ -77,8 +79,9 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&recorder);
     if (floor_ns > 0) {
         const double ratio = capture_ns / floor_ns;
-        std::printf("CaptureDesktop / (capture + scale): %.2f (goal <= 1.50) %s\n", ratio, ratio <= 1.5 ? "met" : "MISSED");
+        bench::NoteGoal("CaptureDesktop / (capture + scale)", ratio, 1.5, "x");
     }
     benchmark::Shutdown();
+    bench::PrintGoals();
     return 0;
 }

@@ -25,6 +25,14 @@ void NoteGoal(const std::string& what, double value, double limit, const std::st
     Goals()[what] = {value, limit, unit};
 }
 
+void PrintGoals() {
+    for (const auto& [what, measured] : Goals()) {
+        std::printf("goal: %s: %.3g %s (goal <= %.3g): %s\n", what.c_str(), measured.value, measured.unit.c_str(),
+                    measured.limit, measured.value <= measured.limit ? "met" : "missed");
+    }
+    std::fflush(stdout);
+}
+
 int RunWithGoals(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
@@ -32,11 +40,7 @@ int RunWithGoals(int argc, char** argv) {
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    for (const auto& [what, measured] : Goals()) {
-        std::printf("goal: %s: %.3g %s (goal <= %.3g): %s\n", what.c_str(), measured.value, measured.unit.c_str(),
-                    measured.limit, measured.value <= measured.limit ? "met" : "missed");
-    }
-    std::fflush(stdout);
+    PrintGoals();
     return 0;
 }
 

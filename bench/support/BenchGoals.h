@@ -11,6 +11,9 @@ namespace bench {
 // replaces it (Google Benchmark runs a case several times on its way to the final run).
 void NoteGoal(const std::string& what, double value, double limit, const std::string& unit);
 
+// Prints the goal lines of the notes so far (for mains that run the benchmarks with their own reporter).
+void PrintGoals();
+
 // The main of a benchmark program: runs the benchmarks, then prints the goal lines.
 int RunWithGoals(int argc, char** argv);
 

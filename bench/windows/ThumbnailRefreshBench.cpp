@@ -6,10 +6,10 @@
 
 #include <xcb/render.h>
 
-#include <cstdio>
 #include <memory>
 #include <vector>
 
+#include "BenchGoals.h"
 #include "platform/x11/Windows.h"
 #include "platform/x11/tests/TestWindow.h"
 #include "platform/x11/x11_connection.h"
@@ -107,6 +107,8 @@ void BM_ThumbnailRefresh(benchmark::State& state) {
 
 class Recorder : public benchmark::ConsoleReporter {
   public:
+    // Plain text: the goal lines after the table are read from the output.
+    Recorder() : benchmark::ConsoleReporter(OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             if (run.benchmark_name().find("BareComposites") != std::string::npos) {
@@ -146,12 +148,12 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&recorder);
     if (bare_ns > 0) {
         const double ratio = refresh_ns / bare_ns;
-        std::printf("thumbnail refresh / bare composites: %.2f (goal <= 1.25) %s\n", ratio,
-                    ratio <= 1.25 ? "met" : "MISSED");
+        bench::NoteGoal("thumbnail refresh / bare composites", ratio, 1.25, "x");
     }
     for (ThumbnailId thumbnail : scene.thumbnails) {
         UnregisterThumbnail(thumbnail);
     }
     benchmark::Shutdown();
+    bench::PrintGoals();
     return 0;
 }

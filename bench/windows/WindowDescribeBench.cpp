@@ -4,10 +4,10 @@
 // tools/headless-session.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <memory>
 #include <vector>
 
+#include "BenchGoals.h"
 #include "platform/x11/Windows.h"
 #include "platform/x11/tests/TestWindow.h"
 #include "platform/x11/x11_connection.h"
@@ -53,6 +53,8 @@ void BM_DescribeFiftyWindows(benchmark::State& state) {
 
 class Recorder : public benchmark::ConsoleReporter {
   public:
+    // Plain text: the goal lines after the table are read from the output.
+    Recorder() : benchmark::ConsoleReporter(OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             const double ns = run.GetAdjustedRealTime();
@@ -85,9 +87,10 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&recorder);
     if (bare_ns > 0) {
         const double ratio = describe_ns / bare_ns;
-        std::printf("describe / bare round trips: %.2f (goal <= 2.00) %s\n", ratio, ratio <= 2.0 ? "met" : "MISSED");
+        bench::NoteGoal("describe / bare round trips", ratio, 2.0, "x");
     }
     Windows().clear();
     benchmark::Shutdown();
+    bench::PrintGoals();
     return 0;
 }
