@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <latch>
 #include <limits>
 #include <optional>
 #include <system_error>
@@ -83,9 +85,18 @@ int SoftPenTarget(double length, int32_t duration_ms, double step_distance, uint
     return std::isfinite(target) ? TruncateToInt(target) : 0;
 }
 
-// One run of a soft-pen stroke; width carries the running stamp size from run to run.
-void DrawSoftPenSegment(QImage& ink, const StampSet& stamps, InkRows rows, const TOperation& op,
-                        const TOperationSegment& segment, bool is_last_segment, int& width) {
+// One stamp line of a soft-pen stroke.
+struct StampStep {
+    TOperationPoint from;
+    TOperationPoint to;
+    int size = 1;
+};
+
+// One run of a soft-pen stroke, handing each stamp line to draw; width carries the running stamp size from
+// run to run.
+template <typename Draw>
+void WalkSoftPenSegment(const TOperation& op, const TOperationSegment& segment, bool is_last_segment, int& width,
+                        const Draw& draw) {
     const std::vector<TOperationPoint>& P = segment.Points;
     const size_t n = P.size();
     if (n < 2) {
@@ -121,7 +132,7 @@ void DrawSoftPenSegment(QImage& ink, const StampSet& stamps, InkRows rows, const
             // Rising strokes thin out toward their end. Rising implies an upward run, so length > 0.
             const double to_end = Distance(prev, P[n - 1]);
             const int size = length > 0 ? std::max(1, TruncateToInt(next_width * to_end / length)) : 1;
-            DrawStampLine(ink, stamps, prev, cur, size, rows);
+            draw(prev, cur, size);
             width = next_width;
         } else {
             const int capped = std::min(next_width, 2 * thickness);
@@ -130,15 +141,28 @@ void DrawSoftPenSegment(QImage& ink, const StampSet& stamps, InkRows rows, const
             if (tapers_at_end && last_third > to_end) {
                 const int size =
                     std::max(1, TruncateToInt(static_cast<double>(capped) * to_end / last_third));
-                DrawStampLine(ink, stamps, prev, cur, size, rows);
+                draw(prev, cur, size);
                 width = size;
             } else {
-                DrawStampLine(ink, stamps, prev, cur, capped, rows);
+                draw(prev, cur, capped);
                 width = capped;
             }
         }
         prev = cur;
     }
+}
+
+// Every stamp line of a soft-pen stroke in order, worked out once for all bands.
+std::vector<StampStep> SoftPenSteps(const TOperation& op) {
+    std::vector<StampStep> steps;
+    int width = op.Thickness;
+    for (size_t s = 0; s < op.Segments.size(); ++s) {
+        WalkSoftPenSegment(op, op.Segments[s], s + 1 == op.Segments.size(), width,
+                           [&](const TOperationPoint& from, const TOperationPoint& to, int size) {
+                               steps.push_back(StampStep{from, to, size});
+                           });
+    }
+    return steps;
 }
 
 // A painter on the layer that writes only the given rows; an unbounded range sets no clip at all.
@@ -151,7 +175,7 @@ void ClipToRows(QPainter& painter, const QImage& ink, InkRows rows) {
 // One operation into the given rows of ink, which is already in the layer form; soft pens stamp `stamps`,
 // tinted for the operation's colour.
 void RenderRows(const QImage& background, QImage& ink, const TOperation& op, const StampSet& stamps,
-                InkRows rows) {
+                InkRows rows, const std::vector<StampStep>* soft_steps = nullptr) {
     switch (op.Kind) {
         case kRectErase: {
             QPainter painter(&ink);
@@ -170,10 +194,19 @@ void RenderRows(const QImage& background, QImage& ink, const TOperation& op, con
             break;
         }
         case kSoftPen: {
+            if (soft_steps != nullptr) {
+                for (const StampStep& step : *soft_steps) {
+                    DrawStampLine(ink, stamps, step.from, step.to, step.size, rows);
+                }
+                break;
+            }
             // The running width carries from one segment into the next.
             int width = op.Thickness;
             for (size_t s = 0; s < op.Segments.size(); ++s) {
-                DrawSoftPenSegment(ink, stamps, rows, op, op.Segments[s], s + 1 == op.Segments.size(), width);
+                WalkSoftPenSegment(op, op.Segments[s], s + 1 == op.Segments.size(), width,
+                                   [&](const TOperationPoint& from, const TOperationPoint& to, int size) {
+                                       DrawStampLine(ink, stamps, from, to, size, rows);
+                                   });
             }
             break;
         }
@@ -243,6 +276,8 @@ InkRows OperationRows(const TOperation& op) {
 constexpr int kMinBandRows = 32;
 constexpr size_t kMinBandedOperations = 16;
 constexpr int kMaxBands = 8;
+// Bands per thread ReplayPage cuts, so a thread that finishes a sparse band early takes another.
+constexpr int kBandsPerThread = 4;
 
 }  // namespace
 
@@ -257,7 +292,7 @@ void RenderOperation(const QImage& background, QImage& ink, const TOperation& op
     RenderRows(background, ink, op, TintedDotBmps, InkRows{});
 }
 
-void ReplayPageInBands(const TPage& page, const QImage& background, QImage& ink, int bands) {
+void ReplayPageInBands(const TPage& page, const QImage& background, QImage& ink, int bands, int threads) {
     ink.fill(Qt::transparent);
     if (ink.isNull()) {
         return;
@@ -281,30 +316,51 @@ void ReplayPageInBands(const TPage& page, const QImage& background, QImage& ink,
     const int width = ink.width();
     const int height = ink.height();
     const qsizetype bytes_per_line = ink.bytesPerLine();
-    const auto replay_band = [&](int band) {
+    // Ink gathers unevenly over a page, so threads take the next band from a shared counter instead of
+    // owning one each; which thread replays a band does not change its bytes.
+    std::atomic<int> next_band{0};
+    // First every thread works out soft-pen stamp lines, one stroke at a time, so no band repeats them.
+    std::vector<std::vector<StampStep>> soft_steps(page.Operations.size());
+    std::atomic<size_t> next_stroke{0};
+    const int thread_count = std::clamp(threads, 1, bands);
+    std::latch steps_ready(thread_count);
+    const auto replay_bands = [&] {
+        for (size_t i = next_stroke++; i < page.Operations.size(); i = next_stroke++) {
+            if (page.Operations[i]->Kind == kSoftPen) {
+                soft_steps[i] = SoftPenSteps(*page.Operations[i]);
+            }
+        }
+        steps_ready.arrive_and_wait();
         // A view of its own over the shared pixels: painters on one image may not run side by side.
         QImage view(pixels, width, height, bytes_per_line, kLayerFormat);
-        const InkRows rows{height * band / bands, height * (band + 1) / bands};
-        for (size_t i = 0; i < page.Operations.size(); ++i) {
-            if (reach[i].bottom <= rows.top || reach[i].top >= rows.bottom) {
-                continue;
+        for (int band = next_band++; band < bands; band = next_band++) {
+            const InkRows rows{static_cast<int>(std::int64_t{height} * band / bands),
+                               static_cast<int>(std::int64_t{height} * (band + 1) / bands)};
+            for (size_t i = 0; i < page.Operations.size(); ++i) {
+                if (reach[i].bottom <= rows.top || reach[i].top >= rows.bottom) {
+                    continue;
+                }
+                const TOperation& operation = *page.Operations[i];
+                const std::optional<StampSet>& tinted =
+                    stamps[static_cast<size_t>(ValidColorIndex(operation.Color))];
+                RenderRows(background, view, operation, tinted ? *tinted : TintedDotBmps, rows, &soft_steps[i]);
             }
-            const TOperation& operation = *page.Operations[i];
-            const std::optional<StampSet>& tinted = stamps[static_cast<size_t>(ValidColorIndex(operation.Color))];
-            RenderRows(background, view, operation, tinted ? *tinted : TintedDotBmps, rows);
         }
     };
     {
+        const int helper_count = thread_count - 1;
         std::vector<std::jthread> helpers;
-        helpers.reserve(static_cast<size_t>(bands - 1));
-        for (int band = 1; band < bands; ++band) {
+        helpers.reserve(static_cast<size_t>(helper_count));
+        for (int t = 0; t < helper_count; ++t) {
             try {
-                helpers.emplace_back(replay_band, band);
+                helpers.emplace_back(replay_bands);
             } catch (const std::system_error&) {
-                replay_band(band);  // no thread to spare: this band on the calling thread
+                // No thread to spare: the others take its strokes and bands.
+                steps_ready.count_down(thread_count - 1 - static_cast<std::ptrdiff_t>(helpers.size()));
+                break;
             }
         }
-        replay_band(0);
+        replay_bands();
     }
     // As after a replay on one thread: the shared stamps carry the last soft pen's colour.
     for (auto it = page.Operations.rbegin(); it != page.Operations.rend(); ++it) {
@@ -324,7 +380,9 @@ int ReplayBands(const TPage& page, const QImage& ink) {
 }
 
 void ReplayPage(const TPage& page, const QImage& background, QImage& ink) {
-    ReplayPageInBands(page, background, ink, ReplayBands(page, ink));
+    const int threads = ReplayBands(page, ink);
+    const int bands = threads == 1 ? 1 : std::clamp(ink.height() / kMinBandRows, threads, threads * kBandsPerThread);
+    ReplayPageInBands(page, background, ink, bands, threads);
 }
 
 }  // namespace board
