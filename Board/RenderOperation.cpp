@@ -63,6 +63,15 @@ void FillLasso(QPainter& painter, const QImage& background, const TOperationSegm
 }
 
 void DrawHardPen(QImage& ink, const TOperation& op, const TOperationSegment& segment, InkRows rows) {
+    // A band the run misses by more than the pen's reach gets nothing from it: no need to gather its points.
+    const auto [lowest, highest] = std::minmax_element(
+        segment.Points.begin(), segment.Points.end(),
+        [](const TOperationPoint& a, const TOperationPoint& b) { return a.Y < b.Y; });
+    const std::int64_t margin = std::int64_t{std::max(op.Thickness, 0)} / 2 + 2;
+    if (lowest == segment.Points.end() || std::int64_t{highest->Y} + margin < rows.top ||
+        std::int64_t{lowest->Y} - margin > rows.bottom) {
+        return;
+    }
     std::vector<QPoint> points;
     points.reserve(segment.Points.size());
     for (const TOperationPoint& point : segment.Points) {
@@ -85,11 +94,16 @@ int SoftPenTarget(double length, int32_t duration_ms, double step_distance, uint
     return std::isfinite(target) ? TruncateToInt(target) : 0;
 }
 
+int ClampRow(std::int64_t row) {
+    return static_cast<int>(std::clamp<std::int64_t>(row, 0, std::numeric_limits<int>::max()));
+}
+
 // One stamp line of a soft-pen stroke.
 struct StampStep {
     TOperationPoint from;
     TOperationPoint to;
     int size = 1;
+    InkRows reach;  // the rows its stamps cover, so a band skips it without a call
 };
 
 // One run of a soft-pen stroke, handing each stamp line to draw; width carries the running stamp size from
@@ -159,7 +173,10 @@ std::vector<StampStep> SoftPenSteps(const TOperation& op) {
     for (size_t s = 0; s < op.Segments.size(); ++s) {
         WalkSoftPenSegment(op, op.Segments[s], s + 1 == op.Segments.size(), width,
                            [&](const TOperationPoint& from, const TOperationPoint& to, int size) {
-                               steps.push_back(StampStep{from, to, size});
+                               const int height = DotBmps[static_cast<size_t>(std::clamp(size, 1, kStampCount) - 1)].height();
+                               const std::int64_t top = std::int64_t{std::min(from.Y, to.Y)} - height / 2;
+                               const std::int64_t bottom = std::int64_t{std::max(from.Y, to.Y)} - height / 2 + height;
+                               steps.push_back(StampStep{from, to, size, InkRows{ClampRow(top), ClampRow(bottom)}});
                            });
     }
     return steps;
@@ -196,6 +213,9 @@ void RenderRows(const QImage& background, QImage& ink, const TOperation& op, con
         case kSoftPen: {
             if (soft_steps != nullptr) {
                 for (const StampStep& step : *soft_steps) {
+                    if (step.reach.bottom <= rows.top || step.reach.top >= rows.bottom) {
+                        continue;
+                    }
                     DrawStampLine(ink, stamps, step.from, step.to, step.size, rows);
                 }
                 break;
@@ -266,10 +286,7 @@ InkRows OperationRows(const TOperation& op) {
     } else if (op.Kind == kHardPen) {
         margin = std::int64_t{std::max(op.Thickness, 0)} / 2 + 2;
     }
-    const auto clamp = [](std::int64_t row) {
-        return static_cast<int>(std::clamp<std::int64_t>(row, 0, std::numeric_limits<int>::max()));
-    };
-    return InkRows{clamp(top - margin), clamp(bottom + margin)};
+    return InkRows{ClampRow(top - margin), ClampRow(bottom + margin)};
 }
 
 // Fewer rows per band than this, or fewer operations on the page, and threads cost more than they save.
