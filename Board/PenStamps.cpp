@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "Board/BoardResources.h"
@@ -114,6 +115,12 @@ void DrawStampLine(QImage& target, const StampSet& stamps, const TOperationPoint
     EnsureLayerFormat(target);
     const int half_width = stamp.width() / 2;
     const int half_height = stamp.height() / 2;
+    // Every position lies between the ends' rows: a line whose stamps all miss the rows is not walked.
+    const std::int64_t first_row = std::int64_t{std::min(p1.Y, p2.Y)} - half_height;
+    const std::int64_t last_row = std::int64_t{std::max(p1.Y, p2.Y)} - half_height + stamp.height();
+    if (last_row <= rows.top || first_row >= rows.bottom) {
+        return;
+    }
     const LayerPixels pixels{target.bits(), target.bytesPerLine(), target.width(), target.height()};
     for (const QPoint& position : StampLinePositions(p1, p2, common::CurrentHostBuild())) {
         BlendStamp(pixels, stamp, position.x() - half_width, position.y() - half_height, rows);

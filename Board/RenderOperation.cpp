@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <latch>
 #include <limits>
 #include <optional>
 #include <system_error>
@@ -61,6 +63,15 @@ void FillLasso(QPainter& painter, const QImage& background, const TOperationSegm
 }
 
 void DrawHardPen(QImage& ink, const TOperation& op, const TOperationSegment& segment, InkRows rows) {
+    // A band the run misses by more than the pen's reach gets nothing from it: no need to gather its points.
+    const auto [lowest, highest] = std::minmax_element(
+        segment.Points.begin(), segment.Points.end(),
+        [](const TOperationPoint& a, const TOperationPoint& b) { return a.Y < b.Y; });
+    const std::int64_t margin = std::int64_t{std::max(op.Thickness, 0)} / 2 + 2;
+    if (lowest == segment.Points.end() || std::int64_t{highest->Y} + margin < rows.top ||
+        std::int64_t{lowest->Y} - margin > rows.bottom) {
+        return;
+    }
     std::vector<QPoint> points;
     points.reserve(segment.Points.size());
     for (const TOperationPoint& point : segment.Points) {
@@ -83,9 +94,23 @@ int SoftPenTarget(double length, int32_t duration_ms, double step_distance, uint
     return std::isfinite(target) ? TruncateToInt(target) : 0;
 }
 
-// One run of a soft-pen stroke; width carries the running stamp size from run to run.
-void DrawSoftPenSegment(QImage& ink, const StampSet& stamps, InkRows rows, const TOperation& op,
-                        const TOperationSegment& segment, bool is_last_segment, int& width) {
+int ClampRow(std::int64_t row) {
+    return static_cast<int>(std::clamp<std::int64_t>(row, 0, std::numeric_limits<int>::max()));
+}
+
+// One stamp line of a soft-pen stroke.
+struct StampStep {
+    TOperationPoint from;
+    TOperationPoint to;
+    int size = 1;
+    InkRows reach;  // the rows its stamps cover, so a band skips it without a call
+};
+
+// One run of a soft-pen stroke, handing each stamp line to draw; width carries the running stamp size from
+// run to run.
+template <typename Draw>
+void WalkSoftPenSegment(const TOperation& op, const TOperationSegment& segment, bool is_last_segment, int& width,
+                        const Draw& draw) {
     const std::vector<TOperationPoint>& P = segment.Points;
     const size_t n = P.size();
     if (n < 2) {
@@ -121,7 +146,7 @@ void DrawSoftPenSegment(QImage& ink, const StampSet& stamps, InkRows rows, const
             // Rising strokes thin out toward their end. Rising implies an upward run, so length > 0.
             const double to_end = Distance(prev, P[n - 1]);
             const int size = length > 0 ? std::max(1, TruncateToInt(next_width * to_end / length)) : 1;
-            DrawStampLine(ink, stamps, prev, cur, size, rows);
+            draw(prev, cur, size);
             width = next_width;
         } else {
             const int capped = std::min(next_width, 2 * thickness);
@@ -130,15 +155,31 @@ void DrawSoftPenSegment(QImage& ink, const StampSet& stamps, InkRows rows, const
             if (tapers_at_end && last_third > to_end) {
                 const int size =
                     std::max(1, TruncateToInt(static_cast<double>(capped) * to_end / last_third));
-                DrawStampLine(ink, stamps, prev, cur, size, rows);
+                draw(prev, cur, size);
                 width = size;
             } else {
-                DrawStampLine(ink, stamps, prev, cur, capped, rows);
+                draw(prev, cur, capped);
                 width = capped;
             }
         }
         prev = cur;
     }
+}
+
+// Every stamp line of a soft-pen stroke in order, worked out once for all bands.
+std::vector<StampStep> SoftPenSteps(const TOperation& op) {
+    std::vector<StampStep> steps;
+    int width = op.Thickness;
+    for (size_t s = 0; s < op.Segments.size(); ++s) {
+        WalkSoftPenSegment(op, op.Segments[s], s + 1 == op.Segments.size(), width,
+                           [&](const TOperationPoint& from, const TOperationPoint& to, int size) {
+                               const int height = DotBmps[static_cast<size_t>(std::clamp(size, 1, kStampCount) - 1)].height();
+                               const std::int64_t top = std::int64_t{std::min(from.Y, to.Y)} - height / 2;
+                               const std::int64_t bottom = std::int64_t{std::max(from.Y, to.Y)} - height / 2 + height;
+                               steps.push_back(StampStep{from, to, size, InkRows{ClampRow(top), ClampRow(bottom)}});
+                           });
+    }
+    return steps;
 }
 
 // A painter on the layer that writes only the given rows; an unbounded range sets no clip at all.
@@ -151,7 +192,7 @@ void ClipToRows(QPainter& painter, const QImage& ink, InkRows rows) {
 // One operation into the given rows of ink, which is already in the layer form; soft pens stamp `stamps`,
 // tinted for the operation's colour.
 void RenderRows(const QImage& background, QImage& ink, const TOperation& op, const StampSet& stamps,
-                InkRows rows) {
+                InkRows rows, const std::vector<StampStep>* soft_steps = nullptr) {
     switch (op.Kind) {
         case kRectErase: {
             QPainter painter(&ink);
@@ -170,10 +211,22 @@ void RenderRows(const QImage& background, QImage& ink, const TOperation& op, con
             break;
         }
         case kSoftPen: {
+            if (soft_steps != nullptr) {
+                for (const StampStep& step : *soft_steps) {
+                    if (step.reach.bottom <= rows.top || step.reach.top >= rows.bottom) {
+                        continue;
+                    }
+                    DrawStampLine(ink, stamps, step.from, step.to, step.size, rows);
+                }
+                break;
+            }
             // The running width carries from one segment into the next.
             int width = op.Thickness;
             for (size_t s = 0; s < op.Segments.size(); ++s) {
-                DrawSoftPenSegment(ink, stamps, rows, op, op.Segments[s], s + 1 == op.Segments.size(), width);
+                WalkSoftPenSegment(op, op.Segments[s], s + 1 == op.Segments.size(), width,
+                                   [&](const TOperationPoint& from, const TOperationPoint& to, int size) {
+                                       DrawStampLine(ink, stamps, from, to, size, rows);
+                                   });
             }
             break;
         }
@@ -233,16 +286,15 @@ InkRows OperationRows(const TOperation& op) {
     } else if (op.Kind == kHardPen) {
         margin = std::int64_t{std::max(op.Thickness, 0)} / 2 + 2;
     }
-    const auto clamp = [](std::int64_t row) {
-        return static_cast<int>(std::clamp<std::int64_t>(row, 0, std::numeric_limits<int>::max()));
-    };
-    return InkRows{clamp(top - margin), clamp(bottom + margin)};
+    return InkRows{ClampRow(top - margin), ClampRow(bottom + margin)};
 }
 
 // Fewer rows per band than this, or fewer operations on the page, and threads cost more than they save.
 constexpr int kMinBandRows = 32;
 constexpr size_t kMinBandedOperations = 16;
 constexpr int kMaxBands = 8;
+// Bands per thread ReplayPage cuts, so a thread that finishes a sparse band early takes another.
+constexpr int kBandsPerThread = 4;
 
 }  // namespace
 
@@ -257,7 +309,7 @@ void RenderOperation(const QImage& background, QImage& ink, const TOperation& op
     RenderRows(background, ink, op, TintedDotBmps, InkRows{});
 }
 
-void ReplayPageInBands(const TPage& page, const QImage& background, QImage& ink, int bands) {
+void ReplayPageInBands(const TPage& page, const QImage& background, QImage& ink, int bands, int threads) {
     ink.fill(Qt::transparent);
     if (ink.isNull()) {
         return;
@@ -281,30 +333,51 @@ void ReplayPageInBands(const TPage& page, const QImage& background, QImage& ink,
     const int width = ink.width();
     const int height = ink.height();
     const qsizetype bytes_per_line = ink.bytesPerLine();
-    const auto replay_band = [&](int band) {
+    // Ink gathers unevenly over a page, so threads take the next band from a shared counter instead of
+    // owning one each; which thread replays a band does not change its bytes.
+    std::atomic<int> next_band{0};
+    // First every thread works out soft-pen stamp lines, one stroke at a time, so no band repeats them.
+    std::vector<std::vector<StampStep>> soft_steps(page.Operations.size());
+    std::atomic<size_t> next_stroke{0};
+    const int thread_count = std::clamp(threads, 1, bands);
+    std::latch steps_ready(thread_count);
+    const auto replay_bands = [&] {
+        for (size_t i = next_stroke++; i < page.Operations.size(); i = next_stroke++) {
+            if (page.Operations[i]->Kind == kSoftPen) {
+                soft_steps[i] = SoftPenSteps(*page.Operations[i]);
+            }
+        }
+        steps_ready.arrive_and_wait();
         // A view of its own over the shared pixels: painters on one image may not run side by side.
         QImage view(pixels, width, height, bytes_per_line, kLayerFormat);
-        const InkRows rows{height * band / bands, height * (band + 1) / bands};
-        for (size_t i = 0; i < page.Operations.size(); ++i) {
-            if (reach[i].bottom <= rows.top || reach[i].top >= rows.bottom) {
-                continue;
+        for (int band = next_band++; band < bands; band = next_band++) {
+            const InkRows rows{static_cast<int>(std::int64_t{height} * band / bands),
+                               static_cast<int>(std::int64_t{height} * (band + 1) / bands)};
+            for (size_t i = 0; i < page.Operations.size(); ++i) {
+                if (reach[i].bottom <= rows.top || reach[i].top >= rows.bottom) {
+                    continue;
+                }
+                const TOperation& operation = *page.Operations[i];
+                const std::optional<StampSet>& tinted =
+                    stamps[static_cast<size_t>(ValidColorIndex(operation.Color))];
+                RenderRows(background, view, operation, tinted ? *tinted : TintedDotBmps, rows, &soft_steps[i]);
             }
-            const TOperation& operation = *page.Operations[i];
-            const std::optional<StampSet>& tinted = stamps[static_cast<size_t>(ValidColorIndex(operation.Color))];
-            RenderRows(background, view, operation, tinted ? *tinted : TintedDotBmps, rows);
         }
     };
     {
+        const int helper_count = thread_count - 1;
         std::vector<std::jthread> helpers;
-        helpers.reserve(static_cast<size_t>(bands - 1));
-        for (int band = 1; band < bands; ++band) {
+        helpers.reserve(static_cast<size_t>(helper_count));
+        for (int t = 0; t < helper_count; ++t) {
             try {
-                helpers.emplace_back(replay_band, band);
+                helpers.emplace_back(replay_bands);
             } catch (const std::system_error&) {
-                replay_band(band);  // no thread to spare: this band on the calling thread
+                // No thread to spare: the others take its strokes and bands.
+                steps_ready.count_down(thread_count - 1 - static_cast<std::ptrdiff_t>(helpers.size()));
+                break;
             }
         }
-        replay_band(0);
+        replay_bands();
     }
     // As after a replay on one thread: the shared stamps carry the last soft pen's colour.
     for (auto it = page.Operations.rbegin(); it != page.Operations.rend(); ++it) {
@@ -324,7 +397,9 @@ int ReplayBands(const TPage& page, const QImage& ink) {
 }
 
 void ReplayPage(const TPage& page, const QImage& background, QImage& ink) {
-    ReplayPageInBands(page, background, ink, ReplayBands(page, ink));
+    const int threads = ReplayBands(page, ink);
+    const int bands = threads == 1 ? 1 : std::clamp(ink.height() / kMinBandRows, threads, threads * kBandsPerThread);
+    ReplayPageInBands(page, background, ink, bands, threads);
 }
 
 }  // namespace board

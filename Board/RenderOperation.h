@@ -17,10 +17,14 @@ void RenderOperation(const QImage& background, QImage& ink, const TOperation& op
 // out the same byte for byte as on one thread.
 void ReplayPage(const TPage& page, const QImage& background, QImage& ink);
 
-// The same in the given number of bands (1: every operation on the calling thread, one after another).
-void ReplayPageInBands(const TPage& page, const QImage& background, QImage& ink, int bands);
-// The bands ReplayPage uses: one for a page of few operations or a small layer, else one per core up to 8,
-// each of at least 32 rows.
+// The same in the given number of bands of equal height (1: every operation on the calling thread, one after
+// another), replayed by up to `threads` threads, each taking the next band not yet taken.
+void ReplayPageInBands(const TPage& page, const QImage& background, QImage& ink, int bands, int threads);
+inline void ReplayPageInBands(const TPage& page, const QImage& background, QImage& ink, int bands) {
+    ReplayPageInBands(page, background, ink, bands, bands);
+}
+// The threads ReplayPage replays on: one for a page of few operations or a small layer, else one per core up
+// to 8, with at least 32 rows each; it cuts up to four bands per thread.
 int ReplayBands(const TPage& page, const QImage& ink);
 
 }  // namespace board

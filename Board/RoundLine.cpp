@@ -87,6 +87,12 @@ void DrawRoundPolyline(QImage& target, const std::vector<QPoint>& points, int wi
     const bool opaque = qAlpha(color) == 255;
     const double full = radius - 0.5;
     const double full_squared = full > 0 ? full * full : -1;
+    // A line whose every piece misses the rows is not cut into pieces at all.
+    const auto [lowest, highest] =
+        std::minmax_element(points.begin(), points.end(), [](QPoint a, QPoint b) { return a.y() < b.y(); });
+    if (std::ceil(highest->y() + reach) <= rows.top || std::floor(lowest->y() - reach) >= rows.bottom) {
+        return;
+    }
     uchar* const bits = target.bits();
     const qsizetype bytes_per_line = target.bytesPerLine();
     std::vector<Piece> pieces;

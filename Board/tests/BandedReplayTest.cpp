@@ -109,7 +109,13 @@ bool SameBytes(const QImage& a, const QImage& b) {
     return std::memcmp(a.constBits(), b.constBits(), static_cast<size_t>(a.sizeInBytes())) == 0;
 }
 
-class BandedReplayTest : public testing_support::RenderTest, public testing::WithParamInterface<int> {};
+// Bands and the threads that take them; fewer threads than bands makes a thread replay several.
+struct BandSplit {
+    int bands;
+    int threads;
+};
+
+class BandedReplayTest : public testing_support::RenderTest, public testing::WithParamInterface<BandSplit> {};
 
 TEST_P(BandedReplayTest, EveryOperationKindComesOutByteForByteAsOnOneThread) {
     const std::unique_ptr<TPage> page = EveryKindPage();
@@ -120,12 +126,14 @@ TEST_P(BandedReplayTest, EveryOperationKindComesOutByteForByteAsOnOneThread) {
 
     QImage banded = NewInkLayer(kWidth, kHeight);
     banded.fill(Qt::red);  // whatever the layer held before goes
-    ReplayPageInBands(*page, picture, banded, GetParam());
-    EXPECT_TRUE(SameBytes(sequential, banded)) << GetParam() << " bands";
+    ReplayPageInBands(*page, picture, banded, GetParam().bands, GetParam().threads);
+    EXPECT_TRUE(SameBytes(sequential, banded)) << GetParam().bands << " bands on " << GetParam().threads;
     EXPECT_EQ(TintIndex, last_colour) << "the shared stamps carry the last soft pen's colour as before";
 }
 
-INSTANTIATE_TEST_SUITE_P(Bands, BandedReplayTest, testing::Values(1, 2, 7, 16));
+INSTANTIATE_TEST_SUITE_P(Bands, BandedReplayTest,
+                         testing::Values(BandSplit{1, 1}, BandSplit{2, 2}, BandSplit{7, 7}, BandSplit{16, 16},
+                                         BandSplit{16, 3}, BandSplit{29, 8}));
 
 TEST_F(BandedReplayTest, TheFixtureReallyInksAndErasesAcrossTheBandEdges) {
     const std::unique_ptr<TPage> page = EveryKindPage();

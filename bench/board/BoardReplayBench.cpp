@@ -120,18 +120,23 @@ double ProcessCpuMs() {
     return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
+// The page on the given threads in the bands ReplayPage cuts for them: four per thread.
+void ReplayOnThreads(const board::TPage& page, const QImage& background, QImage& ink, int threads) {
+    board::ReplayPageInBands(page, background, ink, threads == 1 ? 1 : 4 * threads, threads);
+}
+
 double MedianReplayMs(const board::TPage& page, const QImage& background, QImage& ink, int bands) {
     std::vector<double> runs;
     for (int i = 0; i < 7; ++i) {
         const auto started = std::chrono::steady_clock::now();
-        board::ReplayPageInBands(page, background, ink, bands);
+        ReplayOnThreads(page, background, ink, bands);
         runs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
     }
     std::sort(runs.begin(), runs.end());
     return runs[runs.size() / 2];
 }
 
-// The page on one thread (Arg 1) and in 8 bands (Arg 8); the banded run also times the sequential replay
+// The page on one thread (Arg 1) and on 8 threads (Arg 8); the banded run also times the sequential replay
 // and reports the ratio. Goals: banded at most 0.2x sequential and under 16.7 ms on an idle 8-core machine.
 void BM_FullPageReplay(benchmark::State& state) {
     LoadResourcesOnce();
@@ -141,7 +146,7 @@ void BM_FullPageReplay(benchmark::State& state) {
     QImage ink(kCanvasWidth, kCanvasHeight, QImage::Format_ARGB32_Premultiplied);
     const double cpu_before = ProcessCpuMs();
     const double mean_ms = MeanMs(state, [&] {
-        board::ReplayPageInBands(*page, background, ink, bands);
+        ReplayOnThreads(*page, background, ink, bands);
         benchmark::DoNotOptimize(ink.constBits());
     });
     // The work of every thread together: on a machine with cores to spare, banded time is about this / bands.
