@@ -163,7 +163,7 @@ void BM_FullPageReplay(benchmark::State& state) {
         state.counters["sequential_ms"] = sequential_ms;
         state.counters["banded_ms"] = banded_ms;
         state.counters["ratio"] = banded_ms / sequential_ms;
-        bench::NoteGoal("full page replay in 8 bands", banded_ms, 16.7, "ms");
+        bench::NoteGoal("full page replay on 8 threads", banded_ms, 16.7, "ms");
         bench::NoteGoal("banded / sequential replay", banded_ms / sequential_ms, 0.2, "x");
     }
 }
