@@ -94,21 +94,27 @@ void TRtspFrameSource::OnMediaUnprepared(GstRTSPMedia* media, gpointer self) {
 
 void TRtspFrameSource::OnNeedData(GstElement* appsrc, guint, gpointer self) {
     auto* source = static_cast<TRtspFrameSource*>(self);
-    source->SetWantsData(appsrc, true);
-    source->Wake();
+    // A client that already wanted data gets every picture from the encoder's own wake-up: an appsrc
+    // that runs empty after each picture must not wake the server loop once per client as well.
+    if (source->SetWantsData(appsrc, true)) {
+        source->Wake();
+    }
 }
 
 void TRtspFrameSource::OnEnoughData(GstElement* appsrc, gpointer self) {
     static_cast<TRtspFrameSource*>(self)->SetWantsData(appsrc, false);
 }
 
-void TRtspFrameSource::SetWantsData(GstElement* appsrc, bool wants_data) {
+bool TRtspFrameSource::SetWantsData(GstElement* appsrc, bool wants_data) {
     const std::lock_guard guard(ClientsLock);
+    bool changed = false;
     for (Client& client : Clients) {
         if (client.appsrc == appsrc) {
+            changed = changed || client.wants_data != wants_data;
             client.wants_data = wants_data;
         }
     }
+    return changed;
 }
 
 void TRtspFrameSource::Wake() {

@@ -40,7 +40,8 @@ class TRtspFrameSource {
     static void OnNeedData(GstElement* appsrc, guint length, gpointer self);
     static void OnEnoughData(GstElement* appsrc, gpointer self);
     static gboolean DeliverOnServerThread(gpointer self);
-    void SetWantsData(GstElement* appsrc, bool wants_data);
+    // True when the client's wish changed.
+    bool SetWantsData(GstElement* appsrc, bool wants_data);
     void Deliver();
 
     TScreenThread& Screen;
