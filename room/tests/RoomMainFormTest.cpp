@@ -37,13 +37,7 @@ const char* const kSettings = R"(<?xml version="1.0"?><qor3 title="" host="srv" 
 class RoomForm : public ::testing::Test {
   protected:
     void SetUp() override {
-        platform::displays::Monitor primary;
-        primary.name = "TEACH1";
-        primary.primary = true;
-        primary.bounds = {0, 0, 1920, 1080};
-        primary.work_area = {0, 0, 1920, 1040};
-        primary.dpi = 144;
-        platform::displays::UseFakeMonitors({primary});
+        platform::displays::UseFakeMonitors({platform::displays::MonitorAt("TEACH1", 0, 1920, 1080, true, 144)});
         EnumDisplays();
         common::SetAppPathOverride(QString::fromStdString(folder_.path().string()));
         SetDialogFunction([this](const QString& text, int, TMsgDlgButtons, TMsgDlgBtn) {

@@ -32,13 +32,7 @@ namespace {
 class ToolBar : public ::testing::Test {
   protected:
     void SetUp() override {
-        platform::displays::Monitor primary;
-        primary.name = "TEACH1";
-        primary.primary = true;
-        primary.bounds = {0, 0, 1920, 1080};
-        primary.work_area = {0, 0, 1920, 1040};
-        primary.dpi = 96;
-        platform::displays::UseFakeMonitors({primary});
+        platform::displays::UseFakeMonitors({platform::displays::MonitorAt("TEACH1", 0, 1920, 1080, true, 96)});
         EnumDisplays();
         common::SetAppPathOverride(QString::fromStdString(folder_.path().string()));
         adapter_ = std::make_unique<platform::bus::QtBusAdapter>();
