@@ -33,7 +33,8 @@ TEST_F(SubProcessSlideShowX11, TheShowBecomesActiveAndGetsExactlyTheAskedKey) {
     const std::uint32_t page_down = platform::x11::KeysymOfVirtualKey(platform::x11::VK_NEXT);
     const std::uint32_t page_up = platform::x11::KeysymOfVirtualKey(platform::x11::VK_PRIOR);
     SendKeyToWindow(show.id(), platform::x11::VK_NEXT, 0);
-    EXPECT_EQ(platform::x11::test_support::NetActiveWindow(), show.id());
+    EXPECT_TRUE(platform::x11::test_support::Eventually(
+        [&] { return platform::x11::test_support::NetActiveWindow() == show.id(); }));
     SendKeyToWindow(show.id(), platform::x11::VK_PRIOR, 0);
     const platform::x11::test_support::ReceivedEvents received = show.Collect(200);
     EXPECT_EQ(received.pressed_keysyms, (std::vector<std::uint32_t>{page_down, page_up}));

@@ -40,8 +40,10 @@ TEST_F(X11Desktop, ActivationAndKeysReachTheWindow) {
     ASSERT_TRUE(first.Show());
     ASSERT_TRUE(second.Show());
     ActivateWindow(first.id());
+    // openbox can drop _NET_ACTIVE_WINDOW to None for a moment while it settles the focus of the window
+    // mapped last, so both reads wait for the activation.
     ASSERT_TRUE(Eventually([&] { return ActiveWindow() == first.id(); }));
-    EXPECT_EQ(test_support::NetActiveWindow(), first.id());
+    EXPECT_TRUE(Eventually([&] { return test_support::NetActiveWindow() == first.id(); }));
     // Give the window manager time to hand over the focus, as the callers do.
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_TRUE(SendKeyEvent(VK_NEXT, true));
