@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <chrono>
 #include <cstdlib>
 #include <optional>
+#include <thread>
 
 #include "Common/Global.h"
 #include "Common/Utils.h"
@@ -30,6 +32,8 @@ constexpr int kDragBmpHeight = 135;
 constexpr int kReturnChecks = 30;
 constexpr std::uint8_t kVkPrior = 33;
 constexpr std::uint8_t kVkNext = 34;
+constexpr auto kActivationWait = std::chrono::milliseconds(500);
+constexpr auto kActivationStep = std::chrono::milliseconds(10);
 
 bool Contains(const common::TRect& r, QPoint p) {
     return r.Left <= p.x() && p.x() < r.Right && r.Top <= p.y() && p.y() < r.Bottom;
@@ -45,6 +49,15 @@ int Round(double v) {
 
 const TVisibleWin& Shown(const TVisibleWin& win) {
     return win.Player ? *win.Player : win;
+}
+
+// The window manager raises an activated window in its own time, and until then the station form, spanning
+// the whole screen, is stacked over it: a click sent at once would land on the form.
+void WaitUntilActive(x11::WindowId window) {
+    const auto deadline = std::chrono::steady_clock::now() + kActivationWait;
+    while (x11::ActiveWindow() != window && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(kActivationStep);
+    }
 }
 
 TMonitorItem* TileWithThumbAt(TContainer* container, QPoint p) {
@@ -369,6 +382,7 @@ void TStationGestures::WinClick(QPoint p, TContainer* container) {
         const long long y =
             static_cast<long long>(p.y() - thumb.Top) * frame.Height() / thumb.Height() + frame.Top;
         common::ForceForeground(win->Handle);
+        WaitUntilActive(win->Handle);
         x11::ClickAt(x11::Point{static_cast<int>(x), static_cast<int>(y)});  // the pointer goes back
         return;
     }
