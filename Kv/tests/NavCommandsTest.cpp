@@ -426,8 +426,8 @@ TEST_F(NavCommandsTest, TheOpenDialogStartsOnTheFirstRemovableDriveElseOnTheDesk
     EXPECT_EQ(common::LeftOpenTime, 0);
 }
 
-// The real dialogs, answered from inside their loops. A dialog still open after its answer (its folder
-// model had not yet listed the file on a loaded machine) is answered again until it closes.
+// The real dialogs, answered from inside their loops. A dialog still open after its answer is answered
+// again until it closes.
 void AnswerDialog(const std::function<void(QFileDialog&)>& answer) {
     struct Answered {
         bool once = false;
@@ -459,6 +459,11 @@ TEST(NavDialogs, TheOpenDialogListsEveryFileUnderItsLabelAndTheFolderDialogHasIt
     QStringList filters;
     AnswerDialog([&](QFileDialog& dialog) {
         filters = dialog.nameFilters();
+        // selectFile leaves the name field alone while it has the focus, which it gets as soon as the
+        // dialog is active: without the focus the field takes the name, whether or not the list shows it yet.
+        if (QWidget* focused = dialog.focusWidget()) {
+            focused->clearFocus();
+        }
         dialog.selectFile(QString::fromStdString((folder / "README").string()));
         static_cast<QDialog&>(dialog).accept();
     });
