@@ -6,11 +6,15 @@
 #include <QMouseEvent>
 #include <QTemporaryDir>
 
+#include <chrono>
+#include <thread>
+
 #include "Common/DisplayList.h"
 #include "Common/SysConfig.h"
 #include "Kv/Container.h"
 #include "Kv/StationForm.h"
 #include "Kv/VisibleWin.h"
+#include "HeldWindowManager.h"
 #include "SessionSupport.h"
 #include "Waiting.h"
 #include "platform/x11/QtWindowClass.h"
@@ -102,6 +106,14 @@ TEST(StationSessionTest, ATapOnATileClicksTheWindowAtTheMappedPointAndPutsThePoi
         const std::optional<x11::Point> pointer = x11::PointerPosition();
         ASSERT_TRUE(pointer.has_value());
 
+        // The window manager is held still through the tap and a while after: the click must wait until it
+        // has raised the window over the station form.
+        suite_test::HeldWindowManager held;
+        ASSERT_TRUE(held.held());
+        std::thread release([&held] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            held.Release();
+        });
         // The press and release of a tap on the left half, as the layout receives them.
         for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
             QMouseEvent event(type, QPointF(tap), QPointF(station.mapToGlobal(tap)), Qt::LeftButton,
@@ -112,6 +124,7 @@ TEST(StationSessionTest, ATapOnATileClicksTheWindowAtTheMappedPointAndPutsThePoi
         const x11::Point expected{mapped.x - info->geometry.left, mapped.y - info->geometry.top};
         const x11::test_support::ReceivedEvents events =
             window.Collect(1000);  // what arrives within a second
+        release.join();
         EXPECT_EQ(events.pressed_at, std::vector<x11::Point>{expected});
         EXPECT_EQ(x11::PointerPosition(), pointer);
         LeftMonitorItemVtr.clear();
