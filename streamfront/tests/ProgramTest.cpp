@@ -246,11 +246,14 @@ TEST_F(SkyloProgram, TheLessonPollStopsARecordingOnlyWhileQorRoomRunsWithoutKelv
         std::optional<suite_test::EndpointThread> kelvane;
         if (c.kelvane)
             kelvane.emplace("FMTKvMainForm", "KvMainForm");
-        room->answer = c.answer;
-        room->delay_ms = c.delay_ms;
-        room->serving = c.serving;
-        if (c.kill_room)
+        if (c.kill_room) {
+            // Gone before it could answer a poll with the case's answer (0 would stop the recording).
             room.reset();
+        } else {
+            room->answer = c.answer;
+            room->delay_ms = c.delay_ms;
+            room->serving = c.serving;
+        }
         if (c.stops) {
             EXPECT_TRUE(suite_test::WaitUntil([&] { return !is_live(); }, 3000)) << c.name;
         } else {
