@@ -17,6 +17,8 @@ namespace x11 = platform::x11;
 constexpr auto KEY_STEP_WAIT = std::chrono::milliseconds(50);
 constexpr int WAITS_BEFORE_KEYS = 4;
 constexpr int WAITS_WHILE_HELD = 2;
+// How many more steps a window that still exists may take to become active on a busy machine.
+constexpr int WAITS_FOR_ACTIVATION = 10;
 constexpr int WHEEL_NOTCH = 120;
 
 // Sleeps one step, then lets the program handle what arrived meanwhile (other handlers may run here).
@@ -53,6 +55,13 @@ void ForceForeground(WindowId window) {
 void SendKeyToWindow(x11::WindowId window, std::uint8_t key, std::uint8_t key2) {
     x11::ActivateWindow(window);
     WaitAndProcessEvents(WAITS_BEFORE_KEYS);
+    // The window manager activates in its own time and may show no active window for a moment while it
+    // settles the focus: a key pressed by a single look after the pause would be lost on a busy machine.
+    for (int i = 0; i < WAITS_FOR_ACTIVATION && window != 0 && x11::ActiveWindow() != window &&
+                    x11::IsWindow(window);
+         ++i) {
+        WaitAndProcessEvents(1);
+    }
     // Keys go to whichever window has the focus: press nothing unless it is the one named.
     const bool focused = window != 0 && x11::ActiveWindow() == window;
     if (!focused) {

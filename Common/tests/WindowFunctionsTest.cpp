@@ -151,6 +151,37 @@ TEST_F(WindowFunctions, SendKeyPressesNothingWhenTheWindowDidNotBecomeActive) {
     EXPECT_TRUE(fake_->keys().empty());
 }
 
+// A window manager on a busy machine: an activation shows only a while after it was asked, here after the
+// pause before the keys.
+class LateActivation : public FakeWindowSystem {
+  public:
+    static constexpr auto LATE = std::chrono::milliseconds(400);
+    void Activate(WindowId window) override {
+        before_ = FakeWindowSystem::ActiveWindow();
+        shown_from_ = std::chrono::steady_clock::now() + LATE;
+        FakeWindowSystem::Activate(window);
+    }
+    WindowId ActiveWindow() override {
+        return std::chrono::steady_clock::now() < shown_from_ ? before_ : FakeWindowSystem::ActiveWindow();
+    }
+
+  private:
+    WindowId before_ = 0;
+    std::chrono::steady_clock::time_point shown_from_;
+};
+
+TEST_F(WindowFunctions, SendKeyWaitsForAnActivationThatShowsAfterThePause) {
+    auto late = std::make_unique<LateActivation>();
+    LateActivation* fake = late.get();
+    platform::x11::SetWindowSystem(std::move(late));
+    const WindowId other = fake->Add(Window("Other"));
+    fake->FakeWindowSystem::Activate(other);
+    const WindowId show = fake->Add(Window("screenClass", "PowerPoint 幻灯片放映 - [a.pptx]"));
+    SendKeyToWindow(show, platform::x11::VK_NEXT, 0);
+    EXPECT_EQ(fake->keys(), (std::vector<Key>{{platform::x11::VK_NEXT, true, show},
+                                              {platform::x11::VK_NEXT, false, show}}));
+}
+
 TEST_F(WindowFunctions, ChromeScrollSendsOneNotchPerStartedHundredTwenty) {
     const WindowId browser = fake_->Add(Window("Chrome_WidgetWin_1"));
     fake_->Add(Window("Chrome_RenderWidgetHostHWND"), browser);

@@ -87,6 +87,38 @@ TEST_F(SubProcessSlideShow, KeysArePressedAndReleasedOnlyInTheActivatedWindow) {
     EXPECT_EQ(fake_->keys().size(), 2u);
 }
 
+// A window manager on a busy machine: an activation shows only from the third look on, after the pause
+// before the keys.
+class LateActivation : public FakeWindowSystem {
+  public:
+    void Activate(WindowId window) override {
+        before_ = FakeWindowSystem::ActiveWindow();
+        stale_looks_ = 2;
+        FakeWindowSystem::Activate(window);
+    }
+    WindowId ActiveWindow() override {
+        if (stale_looks_ > 0) {
+            --stale_looks_;
+            return before_;
+        }
+        return FakeWindowSystem::ActiveWindow();
+    }
+
+  private:
+    WindowId before_ = 0;
+    int stale_looks_ = 0;
+};
+
+TEST_F(SubProcessSlideShow, AnActivationThatShowsAfterThePauseStillGetsTheKey) {
+    auto late = std::make_unique<LateActivation>();
+    LateActivation* fake = late.get();
+    platform::x11::SetWindowSystem(std::move(late));
+    const WindowId show = fake->Add(Window("screenClass", kPptShow));
+    SendKeyToWindow(show, platform::x11::VK_NEXT, 0);
+    EXPECT_EQ(fake->keys(), (std::vector<Key>{{platform::x11::VK_NEXT, true, show},
+                                              {platform::x11::VK_NEXT, false, show}}));
+}
+
 TEST_F(SubProcessSlideShow, ASecondKeyIsReleasedAfterTheFirst) {
     const WindowId show = fake_->Add(Window("screenClass", kPptShow));
     SendKeyToWindow(show, platform::x11::VK_SHIFT, platform::x11::VK_F5);
